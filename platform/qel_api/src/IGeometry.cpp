@@ -1,0 +1,7 @@
+#include "qel_api/IGeometry.h"
+
+namespace QEL {
+
+IGeometry::~IGeometry() = default;
+
+}  // namespace QEL

@@ -1,0 +1,44 @@
+// Values read back from XML text and framework strings.
+#pragma once
+
+#include <vector>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <qel_api/Enums.h>
+#include <qel_api/Matrix3d.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/QelXmlUtilExport.h"
+
+namespace QEL {
+
+/// Stateless conversions from XML text (any pointer may be null). No Xerces
+/// exception leaves them; out-arguments stay untouched when they fail.
+class QEL_XML_UTIL_EXPORT XMLStrUtil {
+public:
+    XMLStrUtil& operator=(const XMLStrUtil&) = default;
+    XMLStrUtil& operator=(XMLStrUtil&&) = default;
+
+    /// 8-bit text in the local code page, through Xerces' transcoder; ASCII
+    /// comes through unchanged. Null gives "".
+    static UTF8String XMLStrToAStr(const XMLCh* text);
+    /// A lossless copy; null gives "".
+    static UTF16String XMLStrToWStr(const XMLCh* text);
+    /// Xerces' decimal integer rule; 0 on failure and for a value outside
+    /// the range of int (so 0 also stands for failure).
+    static int XMLStrToInt(const XMLCh* text);
+    /// Xerces' XML Schema double rule; false (value untouched) on failure.
+    static bool XMLStrToDouble(const XMLCh* text, double& value);
+    /// Appends the pieces of `text` between separators, each trimmed of
+    /// spaces, leaving out empty ones. `pieces` is not cleared first.
+    static void SplitStr(const UTF8String& text, const UTF8String& separator, std::vector<UTF8String>& pieces);
+    /// Exact, case-sensitive match against the 50 unit names.
+    static bool StringToUnitType(const UTF8String& text, UnitTypeEnum& unit);
+    /// Sixteen numbers separated by ",", row by row; any other text leaves
+    /// `matrix` at the default transform, whatever it held before.
+    static void GetTransfFromStr(const UTF8String& text, Matrix3d& matrix);
+};
+
+}  // namespace QEL

@@ -1,0 +1,78 @@
+#include "qel_xml_util/text/XMLUtils.h"
+
+#include <boost/filesystem/path.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
+
+#include <qel_api/AssertOption.h>
+
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XStr.h"
+
+namespace QEL {
+
+namespace {
+
+bool FindAttribute(void* node, const XMLCh* name, UTF16String& text)
+{
+    if (!node)
+        return false;
+    AssertOption::IsAssertEnabled();
+    const xercesc::DOMNamedNodeMap* attributes = static_cast<xercesc::DOMNode*>(node)->getAttributes();
+    if (!attributes)
+        return false;
+    const xercesc::DOMNode* attribute = attributes->getNamedItem(name);
+    if (!attribute)
+        return false;
+    text = XMLStrUtil::XMLStrToWStr(attribute->getNodeValue());
+    return true;
+}
+
+}  // namespace
+
+bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF16String& value)
+{
+    return FindAttribute(node, name, value);
+}
+
+bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF8String& value)
+{
+    UTF16String text;
+    if (!FindAttribute(node, name, text))
+        return false;
+    value = UTF8String(text);
+    return true;
+}
+
+bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, bool& value)
+{
+    UTF16String text;
+    if (!FindAttribute(node, name, text))
+        return false;
+    value = XMLStrUtil::XMLStrToInt(reinterpret_cast<const XMLCh*>(text.Value())) != 0;
+    return true;
+}
+
+UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& documentPath)
+{
+    UTF16String result;
+    UTF16String relative;
+    if (!FindAttribute(node, XStr("Path").unicodeForm(), relative))
+        return result;
+    // Boost's narrow path is the host's native form: UTF-8 bytes on POSIX.
+    // On Windows the wide form keeps every character.
+#if defined(_WIN32)
+    boost::filesystem::path path(std::wstring(documentPath.Value(), documentPath.Value() + documentPath.Length()));
+    path = path.parent_path();
+    path /= std::wstring(relative.Value(), relative.Value() + relative.Length());
+    std::wstring native = path.wstring();
+    result = UTF16String(std::u16string(native.begin(), native.end()));
+#else
+    boost::filesystem::path path(UTF8String(documentPath).Str());
+    path = path.parent_path();
+    path /= UTF8String(relative).Str();
+    result = UTF16String(UTF8String(path.string()));
+#endif
+    return result;
+}
+
+}  // namespace QEL

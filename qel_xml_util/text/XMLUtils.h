@@ -1,0 +1,39 @@
+// Attributes of Xerces DOM nodes, and file paths relative to a document.
+#pragma once
+
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/QelXmlUtilExport.h"
+
+namespace QEL {
+
+/// Stateless attribute readers. `node` may be null or any DOM node; nodes
+/// without attributes (text, comments, documents) have none. Names match
+/// exactly and case-sensitively. A false result leaves `value` untouched.
+class QEL_XML_UTIL_EXPORT XMLUtils {
+public:
+    XMLUtils& operator=(const XMLUtils&) = default;
+    XMLUtils& operator=(XMLUtils&&) = default;
+
+    /// True when the attribute exists; `value` is its text.
+    static bool GetNodeAttribute(void* node, const XMLCh* name, UTF16String& value);
+    /// As above, the text converted to UTF-8.
+    static bool GetNodeAttribute(void* node, const XMLCh* name, UTF8String& value);
+    /// An integer-flag reader: true when the attribute exists, and `value`
+    /// says whether its text is a non-zero integer. "1" and "-3" read as
+    /// true; "0", "True", "False", "yes" and "" read as false. Documents and
+    /// callers rely on this integer rule, so the texts XStr(bool) writes are
+    /// not read back by it.
+    static bool GetNodeAttribute(void* node, const XMLCh* name, bool& value);
+
+    /// The node's "Path" attribute appended to the folder of
+    /// `documentPath`, with one separator between them; empty when the node
+    /// has no "Path". The file system is not consulted.
+    static UTF16String GetFilePath(xercesc::DOMNode* node, const UTF16String& documentPath);
+};
+
+}  // namespace QEL

@@ -1,0 +1,179 @@
+#include "qel_xml_util/text/XStr.h"
+
+#include <charconv>
+#include <cstring>
+#include <type_traits>
+
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <qel_api/AssertOption.h>
+#include <qel_api/UTF8String.h>
+
+using xercesc::XMLPlatformUtils;
+using xercesc::XMLString;
+
+static_assert(std::is_same<XMLCh, char16_t>::value || sizeof(XMLCh) == sizeof(char16_t),
+              "XML text and UTF16String must share their code unit");
+
+namespace QEL {
+
+namespace {
+
+const char* const kUnitNames[] = {
+    "kUnitType_NULL",         "kUnitType_YottaMeter",   "kUnitType_ZettaMeter", "kUnitType_ExaMeter",
+    "kUnitType_PetaMeter",    "kUnitType_TeraMeter",    "kUnitType_GigaMeter",  "kUnitType_MegaMeter",
+    "kUnitType_KiloMeter",    "kUnitType_HectoMeter",   "kUnitType_DecaMeter",  "kUnitType_Meter",
+    "kUnitType_DeciMeter",    "kUnitType_CentiMeter",   "kUnitType_MilliMeter", "kUnitType_MicroMeter",
+    "kUnitType_NanoMeter",    "kUnitType_PicoMeter",    "kUnitType_FemtoMeter", "kUnitType_AttoMeter",
+    "kUnitType_ZeptoMeter",   "kUnitType_YoctoMeter",   "kUnitType_PrinterPoint", "kUnitType_PrinterPica",
+    "kUnitType_NauticalMile", "kUnitType_Astronomical", "kUnitType_Lightyears", "kUnitType_Parsecs",
+    "kUnitType_Inch",         "kUnitType_Mil",          "kUnitType_MicroInch",  "kUnitType_Foot",
+    "kUnitType_Yard",         "kUnitType_Mile",         "kUnitType_Radian",     "kUnitType_Degree",
+    "kUnitType_MilliGram",    "kUnitType_Gram",         "kUnitType_KiloGram",   "kUnitType_Tonne",
+    "kUnitType_Pound",        "kUnitType_Ounce",        "kUnitType_Slug",       "kUnitType_MilliSecond",
+    "kUnitType_Second",       "kUnitType_Minute",       "kUnitType_Hour",       "kUnitType_Day",
+    "kUnitType_Week",         "kUnitType_Year",
+};
+static_assert(sizeof kUnitNames / sizeof kUnitNames[0] == 50, "one name per unit");
+
+const char* const kCustomPropertyTypeNames[] = {"kString", "kInt", "kDouble", "kBool", "kTime"};
+const char* const kSketchTypeNames[] = {"kSketchType_2D", "kSketchType_3D"};
+
+template <std::size_t N>
+const char* NameOf(const char* const (&table)[N], unsigned value)
+{
+    return value < N ? table[value] : "";
+}
+
+// Longest text: "-1.234567890123e-308" is 20 characters; 18446744073709551615 is 20.
+constexpr std::size_t kNumberBuffer = 32;
+
+}  // namespace
+
+void XStr::AdoptAscii(const char* text, std::size_t length)
+{
+    // The classic formats are pure ASCII, so widening each byte is the whole
+    // conversion; the buffer comes from the memory manager XMLString::release
+    // gives it back to.
+    auto* buffer = static_cast<XMLCh*>(XMLPlatformUtils::fgMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
+    for (std::size_t i = 0; i < length; ++i)
+        buffer[i] = static_cast<XMLCh>(static_cast<unsigned char>(text[i]));
+    buffer[length] = 0;
+    m_text = buffer;
+    m_ownsText = true;
+}
+
+XStr::XStr(std::int32_t value)
+{
+    char buffer[kNumberBuffer];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AdoptAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+XStr::XStr(std::uint32_t value)
+{
+    char buffer[kNumberBuffer];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AdoptAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+XStr::XStr(std::uint64_t value)
+{
+    char buffer[kNumberBuffer];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AdoptAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+}
+
+XStr::XStr(double value)
+{
+    // General notation with precision 13, exactly as a classic-locale stream
+    // with precision 13 writes it (infinities and NaN included), without the
+    // stream or its locale.
+    char buffer[kNumberBuffer];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 13);
+    std::size_t length = result.ec == std::errc() ? static_cast<std::size_t>(result.ptr - buffer) : 0;
+    AdoptAscii(buffer, length);
+}
+
+XStr::XStr(bool value)
+{
+    AdoptAscii(value ? "True" : "False", value ? 4 : 5);
+}
+
+XStr::XStr(CustomPropertyTypeEnum value)
+{
+    const char* name = NameOf(kCustomPropertyTypeNames, static_cast<unsigned>(value));
+    AdoptAscii(name, std::strlen(name));
+}
+
+XStr::XStr(ISketch::SketchTypeEnum value)
+{
+    const char* name = NameOf(kSketchTypeNames, static_cast<unsigned>(value));
+    AdoptAscii(name, std::strlen(name));
+}
+
+XStr::XStr(UnitTypeEnum value)
+{
+    const char* name = UnitTypetoStr(value);
+    AdoptAscii(name, std::strlen(name));
+}
+
+XStr::XStr(const char* const text) : m_storage(UTF8String(text))
+{
+    m_text = const_cast<XMLCh*>(reinterpret_cast<const XMLCh*>(m_storage.Value()));
+    m_ownsText = false;
+}
+
+XStr::XStr(const XStr& other)
+{
+    CopyFrom(other);
+}
+
+XStr& XStr::operator=(const XStr& other)
+{
+    if (this != &other) {
+        Release();
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+XStr::~XStr()
+{
+    Release();
+}
+
+void XStr::CopyFrom(const XStr& other)
+{
+    if (other.m_ownsText) {
+        std::size_t length = XMLString::stringLen(other.m_text);
+        auto* buffer = static_cast<XMLCh*>(XMLPlatformUtils::fgMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
+        std::memcpy(buffer, other.m_text, (length + 1) * sizeof(XMLCh));
+        m_text = buffer;
+        m_ownsText = true;
+    } else {
+        m_storage = other.m_storage;
+        m_text = const_cast<XMLCh*>(reinterpret_cast<const XMLCh*>(m_storage.Value()));
+        m_ownsText = false;
+    }
+}
+
+void XStr::Release()
+{
+    if (m_ownsText)
+        XMLString::release(&m_text, XMLPlatformUtils::fgMemoryManager);
+    m_text = nullptr;
+    m_ownsText = false;
+}
+
+const char* XStr::UnitTypetoStr(UnitTypeEnum value)
+{
+    if (static_cast<unsigned>(value) > 49u) {
+        AssertOption::IsAssertEnabled();
+        return kUnitNames[0];
+    }
+    return kUnitNames[static_cast<unsigned>(value)];
+}
+
+}  // namespace QEL

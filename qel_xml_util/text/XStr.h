@@ -1,0 +1,65 @@
+// XML text made from framework values, for one Xerces DOM call.
+#pragma once
+
+#include <cstdint>
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <qel_api/Enums.h>
+#include <qel_api/ISketch.h>
+#include <qel_api/UTF16String.h>
+
+#include "qel_xml_util/QelXmlUtilExport.h"
+
+namespace QEL {
+
+/// Holds the XML text of one value: make it on the stack, pass
+/// unicodeForm() to a DOM call, and let it go.
+///
+/// Number texts are those of the classic "C" locale whatever the process's
+/// global locale is: decimal integers, and doubles in general notation with
+/// 13 significant digits ("0.1", "1e+13", "-0"). The numeric, boolean and
+/// enumeration constructors own a buffer from Xerces' default memory
+/// manager and give it back with XMLString::release; the 8-bit string
+/// constructor keeps its text in a UTF16String of its own.
+///
+/// Precondition for every constructor but the 8-bit string one: the host
+/// has initialised Xerces.
+class QEL_XML_UTIL_EXPORT XStr {
+public:
+    explicit XStr(std::int32_t value);
+    explicit XStr(std::uint32_t value);
+    explicit XStr(std::uint64_t value);
+    explicit XStr(double value);
+    explicit XStr(bool value);
+    /// A value outside kString to kTime gives an empty text.
+    explicit XStr(CustomPropertyTypeEnum value);
+    /// A value other than 2D and 3D gives an empty text.
+    explicit XStr(ISketch::SketchTypeEnum value);
+    /// A value outside the unit table gives "kUnitType_NULL".
+    explicit XStr(UnitTypeEnum value);
+    /// `text` read as UTF-8 and converted to UTF-16; null gives "".
+    explicit XStr(const char* const text);
+
+    /// Copies hold a duplicate of the text; no buffer is shared.
+    XStr(const XStr& other);
+    XStr& operator=(const XStr& other);
+    ~XStr();
+
+    /// The XML text, valid while this holder lives and is not assigned to.
+    const XMLCh* unicodeForm() const { return m_text; }
+
+    /// The unit's name, "kUnitType_NULL" for a value outside 0 to 49.
+    static const char* UnitTypetoStr(UnitTypeEnum value);
+
+private:
+    void AdoptAscii(const char* text, std::size_t length);
+    void CopyFrom(const XStr& other);
+    void Release();
+
+    XMLCh* m_text = nullptr;
+    bool m_ownsText = false;
+    UTF16String m_storage;
+};
+
+}  // namespace QEL

@@ -1,0 +1,105 @@
+#include "support/DomTestUtil.h"
+
+#include <stdexcept>
+
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+using namespace xercesc;
+
+namespace qeltest {
+
+std::string Utf8(const XMLCh* text)
+{
+    if (!text)
+        return "<null>";
+    return QEL::UTF8String(QEL::UTF16String(text)).Str();
+}
+
+std::u16string Xml(const std::string& utf8)
+{
+    return QEL::UTF16String(QEL::UTF8String(utf8)).Str();
+}
+
+std::string Attr(const DOMElement* element, const char* name)
+{
+    std::u16string n = Xml(name);
+    const DOMAttr* attr = element->getAttributeNode(n.c_str());
+    return attr ? Utf8(attr->getValue()) : "<missing>";
+}
+
+ParsedDocument::ParsedDocument(const std::string& xml) : m_parser(new XercesDOMParser)
+{
+    m_parser->setValidationScheme(XercesDOMParser::Val_Never);
+    m_parser->setDoNamespaces(false);
+    m_parser->setLoadExternalDTD(false);
+    m_parser->setDisableDefaultEntityResolution(true);
+    m_parser->setCreateEntityReferenceNodes(false);
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()), xml.size(), "inline");
+    m_parser->parse(source);
+    if (m_parser->getErrorCount() != 0 || !m_parser->getDocument())
+        throw std::runtime_error("test XML does not parse: " + xml);
+}
+
+ParsedDocument::~ParsedDocument() = default;
+
+DOMDocument* ParsedDocument::Doc() const
+{
+    return m_parser->getDocument();
+}
+
+DOMElement* ParsedDocument::Root() const
+{
+    return Doc()->getDocumentElement();
+}
+
+DOMElement* ParsedDocument::Find(const char* name) const
+{
+    std::u16string n = Xml(name);
+    DOMNodeList* list = Root()->getElementsByTagName(n.c_str());
+    return list->getLength() ? static_cast<DOMElement*>(list->item(0)) : nullptr;
+}
+
+NewDocument::NewDocument(const char* rootName)
+{
+    static const XMLCh kCore[] = {u'C', u'o', u'r', u'e', 0};
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(kCore);
+    std::u16string root = Xml(rootName);
+    m_doc = impl->createDocument(nullptr, root.c_str(), nullptr);
+}
+
+NewDocument::~NewDocument()
+{
+    m_doc->release();
+}
+
+DOMElement* NewDocument::AddElement(DOMElement* parent, const char* name)
+{
+    std::u16string n = Xml(name);
+    DOMElement* e = m_doc->createElement(n.c_str());
+    parent->appendChild(e);
+    return e;
+}
+
+std::string Serialize(const DOMNode* node)
+{
+    static const XMLCh kLS[] = {u'L', u'S', 0};
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(kLS);
+    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
+    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    static const XMLCh kUtf8[] = {u'U', u'T', u'F', u'-', u'8', 0};
+    output->setEncoding(kUtf8);
+    serializer->write(node, output);
+    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return text;
+}
+
+}  // namespace qeltest

@@ -1,0 +1,71 @@
+#include "support/TempDir.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <boost/filesystem.hpp>
+
+namespace qeltest {
+
+TempDir::TempDir()
+{
+    boost::filesystem::path p = boost::filesystem::temp_directory_path() /
+                                boost::filesystem::unique_path("qel-test-%%%%-%%%%-%%%%");
+    boost::filesystem::create_directories(p);
+    m_path = p.string();
+}
+
+TempDir::~TempDir()
+{
+    boost::system::error_code ec;
+    boost::filesystem::remove_all(m_path, ec);
+}
+
+std::string TempDir::File(const std::string& name) const
+{
+    return m_path + "/" + name;
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+}
+
+bool FileExists(const std::string& path)
+{
+    return boost::filesystem::exists(path);
+}
+
+std::vector<std::uint8_t> Hex(const std::string& text)
+{
+    std::vector<std::uint8_t> bytes;
+    int nibble = -1;
+    for (char c : text) {
+        int v;
+        if (c >= '0' && c <= '9') v = c - '0';
+        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+        else continue;
+        if (nibble < 0) {
+            nibble = v;
+        } else {
+            bytes.push_back(static_cast<std::uint8_t>(nibble * 16 + v));
+            nibble = -1;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace qeltest

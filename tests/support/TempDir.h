@@ -1,0 +1,31 @@
+// A fresh folder for a test's files, removed with everything in it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qeltest {
+
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& Path() const { return m_path; }
+    /// `name` inside the folder.
+    std::string File(const std::string& name) const;
+
+private:
+    std::string m_path;
+};
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
+bool FileExists(const std::string& path);
+/// Bytes from hexadecimal text; spaces and '|' are ignored.
+std::vector<std::uint8_t> Hex(const std::string& text);
+
+}  // namespace qeltest

@@ -1,101 +1,36 @@
 #include "DemoCommand.h"
 
-#include <cmath>
 #include <cstdio>
-#include <string>
 
-#include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <boost/filesystem.hpp>
 
-#include <qel_api/Matrix3d.h>
-#include <qel_api/UTF16String.h>
-#include <qel_api/UTF8String.h>
-
-#include "qel_xml_util/text/XMLStrUtil.h"
-#include "qel_xml_util/text/XMLUtils.h"
-#include "qel_xml_util/text/XStr.h"
-
-using namespace xercesc;
-using QEL::XStr;
+#include "DemoSections.h"
 
 namespace qelxml {
 
-namespace {
-
-std::string Utf8(const XMLCh* text)
+int RunDemo(const std::vector<std::string>& args)
 {
-    return QEL::UTF8String(QEL::UTF16String(reinterpret_cast<const char16_t*>(text))).Str();
-}
+    if (args.size() > 1) {
+        std::fputs("usage: qelxml demo [DIR]\n", stderr);
+        return 2;
+    }
+    DemoContext context;
+    boost::system::error_code ec;
+    if (args.empty()) {
+        boost::filesystem::path dir = boost::filesystem::temp_directory_path(ec) /
+                                      boost::filesystem::unique_path("qelxml-demo-%%%%-%%%%");
+        context.dir = dir.string();
+    } else {
+        context.dir = args[0];
+    }
+    boost::filesystem::create_directories(context.dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "qelxml: %s: %s\n", context.dir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    std::printf("Demo folder: %s\n\n", context.dir.c_str());
 
-std::string Serialize(DOMDocument* doc)
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
-    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-    MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(XStr("UTF-8").unicodeForm());
-    serializer->write(doc, output);
-    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return text;
-}
-
-// Value texts: what a translator writes for a body's units, transform and flags.
-void RunTextConversions()
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
-    DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
-    DOMElement* body = doc->createElement(XStr("Body").unicodeForm());
-    doc->getDocumentElement()->appendChild(body);
-    body->setAttribute(XStr("ID").unicodeForm(), XStr("B1").unicodeForm());
-    body->setAttribute(XStr("Faces").unicodeForm(), XStr(std::int32_t{42}).unicodeForm());
-    body->setAttribute(XStr("Tolerance").unicodeForm(), XStr(1.0 / 3.0).unicodeForm());
-    body->setAttribute(XStr("Diagonal").unicodeForm(), XStr(std::sqrt(2.0)).unicodeForm());
-    body->setAttribute(XStr("Visible").unicodeForm(), XStr(true).unicodeForm());
-    body->setAttribute(XStr("Solid").unicodeForm(), XStr(std::int32_t{1}).unicodeForm());
-    body->setAttribute(XStr("Unit").unicodeForm(), XStr(QEL::kUnitType_MilliMeter).unicodeForm());
-    body->setAttribute(XStr("Transform").unicodeForm(), XStr("1,0,0,10, 0,1,0,20, 0,0,1,30, 0,0,0,1").unicodeForm());
-    body->setAttribute(XStr("Path").unicodeForm(), XStr("part.qelid").unicodeForm());
-
-    std::printf("== XML text from values ==\n%s\n", Serialize(doc).c_str());
-
-    std::printf("== Values from XML text ==\n");
-    QEL::UTF8String text;
-    QEL::XMLUtils::GetNodeAttribute(body, XStr("Faces").unicodeForm(), text);
-    std::printf("Faces      %-32s -> int %d\n", text.Value(),
-                QEL::XMLStrUtil::XMLStrToInt(body->getAttribute(XStr("Faces").unicodeForm())));
-    double tolerance = 0;
-    QEL::XMLStrUtil::XMLStrToDouble(body->getAttribute(XStr("Tolerance").unicodeForm()), tolerance);
-    std::printf("Tolerance  %-32s -> double %.17g\n", Utf8(body->getAttribute(XStr("Tolerance").unicodeForm())).c_str(),
-                tolerance);
-    bool flag = false;
-    QEL::XMLUtils::GetNodeAttribute(body, XStr("Visible").unicodeForm(), flag);
-    std::printf("Visible    %-32s -> flag %s (an integer flag: \"True\" is not 1)\n", "True", flag ? "true" : "false");
-    QEL::XMLUtils::GetNodeAttribute(body, XStr("Solid").unicodeForm(), flag);
-    std::printf("Solid      %-32s -> flag %s\n", "1", flag ? "true" : "false");
-    QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
-    QEL::XMLUtils::GetNodeAttribute(body, XStr("Unit").unicodeForm(), text);
-    QEL::XMLStrUtil::StringToUnitType(text, unit);
-    std::printf("Unit       %-32s -> unit %d\n", text.Value(), static_cast<int>(unit));
-    QEL::Matrix3d transform;
-    QEL::XMLUtils::GetNodeAttribute(body, XStr("Transform").unicodeForm(), text);
-    QEL::XMLStrUtil::GetTransfFromStr(text, transform);
-    std::printf("Transform  %-32s -> translation (%g, %g, %g)\n", "16 numbers", transform.Element(0, 3),
-                transform.Element(1, 3), transform.Element(2, 3));
-    QEL::UTF16String path = QEL::XMLUtils::GetFilePath(body, QEL::UTF16String(QEL::UTF8String("/data/scene/model.xml")));
-    std::printf("Path       %-32s -> %s (against /data/scene/model.xml)\n", "part.qelid",
-                QEL::UTF8String(path).Value());
-    doc->release();
-}
-
-}  // namespace
-
-int RunDemo(const std::vector<std::string>& /*args*/)
-{
-    RunTextConversions();
+    DemoTextConversions(context);
     return 0;
 }
 

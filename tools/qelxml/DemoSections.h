@@ -1,0 +1,15 @@
+// The sections of `qelxml demo`, one per subsystem of the library.
+#pragma once
+
+#include <string>
+
+namespace qelxml {
+
+struct DemoContext {
+    /// Folder that receives the document and its side files.
+    std::string dir;
+};
+
+void DemoTextConversions(const DemoContext& context);
+
+}  // namespace qelxml

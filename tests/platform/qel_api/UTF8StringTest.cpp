@@ -1,0 +1,98 @@
+// Conversions between the framework's UTF-8 and UTF-16 strings.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+
+namespace {
+
+std::u16string ToUtf16(const std::string& bytes)
+{
+    return UTF16String(UTF8String(bytes)).Str();
+}
+
+std::string ToUtf8(const std::u16string& units)
+{
+    return UTF8String(UTF16String(units)).Str();
+}
+
+}  // namespace
+
+TEST(UTF8StringTest, WellFormedTextRoundTripsIncludingSurrogatePairs)
+{
+    const std::string samples[] = {
+        "", "Path", "Stra\xC3\x9F" "e", "\xE2\x82\xAC 5", "\xF0\x9F\x98\x80 smile", "\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+    };
+    for (const std::string& s : samples) {
+        EXPECT_EQ(ToUtf8(ToUtf16(s)), s) << s;
+    }
+    EXPECT_EQ(ToUtf16("\xF0\x9F\x98\x80"), (std::u16string{0xD83D, 0xDE00}));
+    EXPECT_EQ(ToUtf16("\xC3\xA9"), std::u16string(1, char16_t{0xE9}));
+}
+
+TEST(UTF8StringTest, MalformedUtf8BecomesReplacementCharacters)
+{
+    struct Case {
+        std::string bytes;
+        std::u16string units;
+    };
+    const Case cases[] = {
+        {"a\x80" "b", u"a\uFFFDb"},                 // lone continuation byte
+        {"\xC3", u"\uFFFD"},                        // sequence cut at the end
+        {"\xE2\x82", u"\uFFFD\uFFFD"},              // three-byte sequence cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong encoding
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // encoded surrogate
+        {"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
+        {"\xE2(\xA1", u"\uFFFD(\uFFFD"},            // bad continuation
+        {"\xFF", u"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ToUtf16(c.bytes), c.units);
+    }
+}
+
+TEST(UTF8StringTest, LoneSurrogatesBecomeReplacementCharacters)
+{
+    EXPECT_EQ(ToUtf8(std::u16string{u'a', 0xD800}), "a\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8(std::u16string{0xDC00, u'b'}), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ToUtf8(std::u16string{0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80");
+}
+
+TEST(UTF8StringTest, FindSubstrTrimAndBytes)
+{
+    UTF8String text("a, b,,c ,");
+    EXPECT_EQ(text.Find(","), 1);
+    EXPECT_EQ(text.Find(",", 2), 4);
+    EXPECT_EQ(text.Find("x"), -1);
+    EXPECT_EQ(text.Find(",", 100), -1);
+    EXPECT_EQ(text.Substr(3, 1), UTF8String("b"));
+    EXPECT_EQ(text.Substr(7), UTF8String(" ,"));
+    EXPECT_TRUE(text.Substr(42, 3).IsEmpty());
+
+    UTF8String padded("  \tx y  ");
+    padded.Trim(' ');
+    EXPECT_EQ(padded, UTF8String("\tx y"));
+    UTF8String spaces("   ");
+    EXPECT_TRUE(spaces.Trim(' ').IsEmpty());
+
+    EXPECT_EQ(UTF8String("\xC3\xA9").Bytes(), 2u);
+    EXPECT_EQ(UTF8String(static_cast<const char*>(nullptr)).Bytes(), 0u);
+    EXPECT_EQ(UTF8String("a\0b", 3).Bytes(), 3u);
+}
+
+TEST(UTF16StringTest, RFindSubstrAppend)
+{
+    UTF16String path(u"D:/a.b/model.xml");
+    EXPECT_EQ(path.RFind(u'.'), 12);
+    EXPECT_EQ(path.RFind(u'#'), -1);
+    EXPECT_EQ(path.Substr(0, 12), UTF16String(u"D:/a.b/model"));
+    EXPECT_EQ(path.Substr(0, -1), path);
+    UTF16String name(u"model");
+    name.Append(u".qelid").Append(u'!');
+    EXPECT_EQ(name, UTF16String(u"model.qelid!"));
+}

@@ -1,0 +1,75 @@
+// Number texts and parses do not follow the process's global locale.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <locale>
+#include <string>
+
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XStr.h"
+#include "support/DomTestUtil.h"
+
+using QEL::XMLStrUtil;
+using QEL::XStr;
+using qeltest::Utf8;
+
+namespace {
+
+// ',' as decimal point and '.' grouping every three digits.
+class CommaPunct : public std::numpunct<char> {
+protected:
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+class NumberLocaleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousCpp = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        m_previousC = previous ? previous : "C";
+        m_haveCLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_ALL, m_previousC.c_str());
+        std::locale::global(m_previousCpp);
+    }
+
+    bool m_haveCLocale = false;
+
+private:
+    std::locale m_previousCpp;
+    std::string m_previousC;
+};
+
+}  // namespace
+
+TEST_F(NumberLocaleTest, TextsStayClassic)
+{
+    EXPECT_EQ(Utf8(XStr(0.1).unicodeForm()), "0.1");
+    EXPECT_EQ(Utf8(XStr(1234567890123.0).unicodeForm()), "1234567890123");
+    EXPECT_EQ(Utf8(XStr(-2.5e-7).unicodeForm()), "-2.5e-07");
+    EXPECT_EQ(Utf8(XStr(std::int32_t{-1234567}).unicodeForm()), "-1234567");
+    EXPECT_EQ(Utf8(XStr(std::uint32_t{4294967295u}).unicodeForm()), "4294967295");
+    EXPECT_EQ(Utf8(XStr(std::uint64_t{1234567890123ull}).unicodeForm()), "1234567890123");
+}
+
+TEST_F(NumberLocaleTest, ParsesStayClassic)
+{
+    if (!m_haveCLocale)
+        GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed; only the C++ global locale is set";
+    double value = 0;
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(u"1.5", value));
+    EXPECT_EQ(value, 1.5);
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(XStr(0.1).unicodeForm(), value));
+    EXPECT_EQ(value, 0.1);
+    EXPECT_EQ(XMLStrUtil::XMLStrToInt(u"1234567"), 1234567);
+    QEL::Matrix3d m;
+    XMLStrUtil::GetTransfFromStr("1.5,0,0,0.25,0,1,0,0,0,0,1,0,0,0,0,1", m);
+    EXPECT_EQ(m.Element(0, 0), 1.5);
+    EXPECT_EQ(m.Element(0, 3), 0.25);
+}

@@ -1,0 +1,173 @@
+// Values read back from XML text.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <qel_api/AssertOption.h>
+
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XStr.h"
+#include "support/DomTestUtil.h"
+
+using QEL::Matrix3d;
+using QEL::UTF8String;
+using QEL::XMLStrUtil;
+using QEL::XStr;
+
+TEST(XMLStrUtilTest, StringConversionsGiveEmptyStringsForNull)
+{
+    EXPECT_TRUE(XMLStrUtil::XMLStrToAStr(nullptr).IsEmpty());
+    EXPECT_TRUE(XMLStrUtil::XMLStrToWStr(nullptr).IsEmpty());
+    EXPECT_EQ(XMLStrUtil::XMLStrToAStr(u"model.qelid"), UTF8String("model.qelid"));
+    const char16_t text[] = {u'a', 0xD83D, 0xDE00, 0};
+    EXPECT_EQ(XMLStrUtil::XMLStrToWStr(text).Str(), std::u16string(text));
+}
+
+TEST(XMLStrUtilTest, IntegersParseWithinTheRangeOfInt)
+{
+    struct Case {
+        const char16_t* text;
+        int value;
+    };
+    const Case cases[] = {
+        {u"7", 7},
+        {u"-12", -12},
+        {u"+5", 5},
+        {u" 42 ", 42},
+        {u"2147483647", 2147483647},
+        {u"-2147483648", -2147483647 - 1},
+        {u"0", 0},
+        {u"", 0},
+        {u"abc", 0},
+        {u"True", 0},
+        {u"1.5", 0},
+        {u"12abc", 0},
+        // Out of range: 0, never a wrapped value.
+        {u"2147483648", 0},
+        {u"-2147483649", 0},
+        {u"3000000000", 0},
+        {u"4294967297", 0},
+        {u"99999999999999999999", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XMLStrUtil::XMLStrToInt(reinterpret_cast<const XMLCh*>(c.text)), c.value)
+            << qeltest::Utf8(reinterpret_cast<const XMLCh*>(c.text));
+    }
+    EXPECT_EQ(XMLStrUtil::XMLStrToInt(nullptr), 0);
+}
+
+TEST(XMLStrUtilTest, DoublesParseOrLeaveTheValueUntouched)
+{
+    double value = 9.0;
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(u"1.5", value));
+    EXPECT_EQ(value, 1.5);
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(u"-2.5E3", value));
+    EXPECT_EQ(value, -2500.0);
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(XStr(0.1).unicodeForm(), value));
+    EXPECT_EQ(value, 0.1);
+
+    value = 9.0;
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(u"abc", value));
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(u"1,5", value));
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(u"", value));
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(nullptr, value));
+    EXPECT_EQ(value, 9.0);
+}
+
+TEST(XMLStrUtilTest, SplitStrAppendsTrimmedNonEmptyPieces)
+{
+    struct Case {
+        const char* text;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"a, b,,c ,", {"a", "b", "c"}},
+        {"", {}},
+        {" , ,, ", {}},
+        {"  whole piece  ", {"whole piece"}},
+        {",x", {"x"}},
+        {"\ta ,b\n", {"\ta", "b\n"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<UTF8String> pieces{UTF8String("kept")};
+        XMLStrUtil::SplitStr(c.text, ",", pieces);
+        ASSERT_EQ(pieces.size(), c.pieces.size() + 1) << c.text;
+        EXPECT_EQ(pieces[0], UTF8String("kept"));
+        for (std::size_t i = 0; i < c.pieces.size(); ++i)
+            EXPECT_EQ(pieces[i + 1].Str(), c.pieces[i]) << c.text;
+    }
+}
+
+TEST(XMLStrUtilTest, UnitNamesMatchExactly)
+{
+    struct Case {
+        const char* text;
+        bool found;
+        QEL::UnitTypeEnum unit;
+    };
+    const Case cases[] = {
+        {"kUnitType_Meter", true, QEL::kUnitType_Meter},
+        {"kUnitType_NULL", true, QEL::kUnitType_NULL},
+        {"kUnitType_Year", true, QEL::kUnitType_Year},
+        {"kUnitType_Parsecs", true, QEL::kUnitType_Parsecs},
+        {"", false, QEL::kUnitType_Inch},
+        {"Meter", false, QEL::kUnitType_Inch},
+        {"kUnitType_meter", false, QEL::kUnitType_Inch},
+        {" kUnitType_Meter", false, QEL::kUnitType_Inch},
+        {"kUnitType_Meters", false, QEL::kUnitType_Inch},
+    };
+    for (const Case& c : cases) {
+        QEL::UnitTypeEnum unit = QEL::kUnitType_Inch;
+        EXPECT_EQ(XMLStrUtil::StringToUnitType(c.text, unit), c.found) << c.text;
+        EXPECT_EQ(unit, c.unit) << c.text;
+    }
+    for (int u = 0; u < 50; ++u) {
+        QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
+        ASSERT_TRUE(XMLStrUtil::StringToUnitType(XStr::UnitTypetoStr(static_cast<QEL::UnitTypeEnum>(u)), unit));
+        EXPECT_EQ(unit, u);
+    }
+}
+
+TEST(XMLStrUtilTest, TransformsReadSixteenNumbersRowByRow)
+{
+    const double expected[4][4] = {{1, 0, 0, 10}, {0, 2, 0, 20}, {0, 0, 1, 30.5}, {0, 0, 0, 1}};
+    Matrix3d want;
+    ASSERT_TRUE(want.SetHomogeneousTransf(expected));
+
+    for (const char* text : {"1,0,0,10,0,2,0,20,0,0,1,30.5,0,0,0,1",
+                             "1, 0, 0, 10,  0, 2, 0, 20, 0, 0, 1, 30.5, 0, 0, 0, 1",
+                             "1,0,0,10,,0,2,0,20,0,0,1,30.5,0,0,0,1,"}) {
+        Matrix3d m;
+        XMLStrUtil::GetTransfFromStr(text, m);
+        EXPECT_EQ(m, want) << text;
+    }
+    Matrix3d identity;
+    XMLStrUtil::GetTransfFromStr("1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", identity);
+    EXPECT_TRUE(identity.IsIdentity());
+}
+
+TEST(XMLStrUtilTest, TransformsThatDoNotParseLeaveTheDefault)
+{
+    const double shifted[4][4] = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (const char* text : {"", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,1",
+                             "1,0,0,0,0,1,0,x,0,0,1,0,0,0,0,1", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+                             "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,NaN"}) {
+        Matrix3d m;
+        ASSERT_TRUE(m.SetHomogeneousTransf(shifted));
+        XMLStrUtil::GetTransfFromStr(text, m);
+        EXPECT_TRUE(m.IsIdentity()) << text;
+    }
+}
+
+TEST(XMLStrUtilTest, EnabledAssertionsChangeNoResult)
+{
+    QEL::AssertOption::SetAssertEnabled(true);
+    unsigned long before = QEL::AssertOption::QueryCount();
+    Matrix3d m;
+    XMLStrUtil::GetTransfFromStr("2,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", m);
+    EXPECT_EQ(m.Element(0, 0), 2.0);
+    EXPECT_STREQ(XStr::UnitTypetoStr(static_cast<QEL::UnitTypeEnum>(99)), "kUnitType_NULL");
+    QEL::AssertOption::SetAssertEnabled(false);
+    EXPECT_GT(QEL::AssertOption::QueryCount(), before);
+}

@@ -1,0 +1,126 @@
+// DOM attribute readers and document-relative paths, on a real Xerces DOM.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+#include "support/DomTestUtil.h"
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XMLUtils;
+using QEL::XStr;
+using qeltest::ParsedDocument;
+
+namespace {
+
+class XMLUtilsTest : public ::testing::Test {
+protected:
+    ParsedDocument doc{
+        "<Scene>"
+        "<Body ID='B1' Empty='' Name='Stra\xC3\x9F" "e \xF0\x9F\x98\x80' One='1' Minus='-3' Big='42' Zero='0'"
+        " TrueText='True' FalseText='False' Yes='yes' Wrapped='4294967297' Huge='3000000000'/>"
+        "<!-- a comment -->"
+        "text"
+        "</Scene>"};
+
+    xercesc::DOMElement* Body() const { return doc.Find("Body"); }
+};
+
+UTF16String U16(const char* utf8)
+{
+    return UTF16String(UTF8String(utf8));
+}
+
+}  // namespace
+
+TEST_F(XMLUtilsTest, ReadsAttributesAsUtf16AndUtf8)
+{
+    UTF16String wide(u"untouched");
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("ID").unicodeForm(), wide));
+    EXPECT_EQ(wide, UTF16String(u"B1"));
+
+    UTF8String narrow("untouched");
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Name").unicodeForm(), narrow));
+    EXPECT_EQ(narrow, UTF8String("Stra\xC3\x9F" "e \xF0\x9F\x98\x80"));
+
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Empty").unicodeForm(), wide));
+    EXPECT_TRUE(wide.IsEmpty());
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Empty").unicodeForm(), narrow));
+    EXPECT_TRUE(narrow.IsEmpty());
+}
+
+TEST_F(XMLUtilsTest, MissingAttributesAndNodesWithoutAttributesLeaveTheValue)
+{
+    xercesc::DOMNode* comment = doc.Root()->getFirstChild()->getNextSibling();
+    xercesc::DOMNode* text = comment->getNextSibling();
+    ASSERT_EQ(comment->getNodeType(), xercesc::DOMNode::COMMENT_NODE);
+    ASSERT_EQ(text->getNodeType(), xercesc::DOMNode::TEXT_NODE);
+
+    for (xercesc::DOMNode* node : {static_cast<xercesc::DOMNode*>(nullptr), comment, text,
+                                   static_cast<xercesc::DOMNode*>(doc.Doc()), static_cast<xercesc::DOMNode*>(Body())}) {
+        const XMLCh* name = node == Body() ? XStr("id").unicodeForm() : XStr("ID").unicodeForm();
+        UTF16String wide(u"untouched");
+        UTF8String narrow("untouched");
+        bool flag = true;
+        EXPECT_FALSE(XMLUtils::GetNodeAttribute(node, name, wide));
+        EXPECT_FALSE(XMLUtils::GetNodeAttribute(node, name, narrow));
+        EXPECT_FALSE(XMLUtils::GetNodeAttribute(node, name, flag));
+        EXPECT_EQ(wide, UTF16String(u"untouched"));
+        EXPECT_EQ(narrow, UTF8String("untouched"));
+        EXPECT_TRUE(flag);
+        EXPECT_TRUE(XMLUtils::GetFilePath(node, U16("/data/model.xml")).IsEmpty());
+    }
+}
+
+TEST_F(XMLUtilsTest, FlagsAreNonZeroIntegers)
+{
+    struct Case {
+        const char* attribute;
+        bool value;
+    };
+    const Case cases[] = {
+        {"One", true},        {"Minus", true},      {"Big", true},   {"Zero", false},
+        {"TrueText", false},  {"FalseText", false}, {"Yes", false},  {"Empty", false},
+        {"Wrapped", false},   {"Huge", false},
+    };
+    for (const Case& c : cases) {
+        bool value = !c.value;
+        EXPECT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr(c.attribute).unicodeForm(), value)) << c.attribute;
+        EXPECT_EQ(value, c.value) << c.attribute;
+    }
+}
+
+TEST(XMLUtilsPathTest, PathsResolveAgainstTheDocumentFolder)
+{
+    struct Case {
+        const char* document;
+        const char* path;
+        const char* resolved;
+    };
+    const Case cases[] = {
+#if defined(_WIN32)
+        {"D:\\data\\model.xml", "model.qelid", "D:\\data\\model.qelid"},
+        {"D:\\data\\model.xml", "sub\\x.bin", "D:\\data\\sub\\x.bin"},
+        {"D:\\data\\model.xml", "\\x.bin", "D:\\data\\x.bin"},
+        {"D:\\data\\model.xml", "", "D:\\data"},
+        {"model.xml", "model.qelid", "model.qelid"},
+        {"D:\\model.xml", "x.bin", "D:\\x.bin"},
+#else
+        {"/data/model.xml", "model.qelid", "/data/model.qelid"},
+        {"/data/model.xml", "sub/x.bin", "/data/sub/x.bin"},
+        {"/data/model.xml", "/x.bin", "/data/x.bin"},
+        {"/data/model.xml", "", "/data"},
+        {"model.xml", "model.qelid", "model.qelid"},
+        {"/model.xml", "x.bin", "/x.bin"},
+        {"/data/d\xC3\xA9j\xC3\xA0 vu/model.xml", "m\xC3\xA9.qelid", "/data/d\xC3\xA9j\xC3\xA0 vu/m\xC3\xA9.qelid"},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::string xml = std::string("<Info Path='") + c.path + "'/>";
+        ParsedDocument doc(xml);
+        EXPECT_EQ(UTF8String(XMLUtils::GetFilePath(doc.Root(), U16(c.document))), UTF8String(c.resolved))
+            << c.document << " + " << c.path;
+    }
+}

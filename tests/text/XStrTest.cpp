@@ -1,0 +1,153 @@
+// XML text made from values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
+
+#include "qel_xml_util/text/XStr.h"
+#include "support/DomTestUtil.h"
+
+using QEL::XStr;
+using qeltest::Utf8;
+
+namespace {
+
+// The text a classic-locale stream with precision 13 writes: the reference
+// the formatting must match byte for byte.
+std::string StreamText(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(13);
+    out << value;
+    return out.str();
+}
+
+}  // namespace
+
+TEST(XStrTest, IntegerTexts)
+{
+    EXPECT_EQ(Utf8(XStr(std::int32_t{0}).unicodeForm()), "0");
+    EXPECT_EQ(Utf8(XStr(std::int32_t{-1}).unicodeForm()), "-1");
+    EXPECT_EQ(Utf8(XStr(std::int32_t{2147483647}).unicodeForm()), "2147483647");
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<std::int32_t>::min()).unicodeForm()), "-2147483648");
+    EXPECT_EQ(Utf8(XStr(std::uint32_t{4294967295u}).unicodeForm()), "4294967295");
+    EXPECT_EQ(Utf8(XStr(std::uint64_t{18446744073709551615ull}).unicodeForm()), "18446744073709551615");
+    EXPECT_EQ(Utf8(XStr(std::uint64_t{1234567890123ull}).unicodeForm()), "1234567890123");
+}
+
+TEST(XStrTest, DoubleTextsUseThirteenSignificantDigits)
+{
+    struct Case {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.1, "0.1"},
+        {1.0, "1"},
+        {-2.5, "-2.5"},
+        {100.0, "100"},
+        {1.0 / 3.0, "0.3333333333333"},
+        {std::sqrt(2.0), "1.414213562373"},
+        {1234567890123.0, "1234567890123"},
+        {1e13, "1e+13"},
+        {1234567890123456.0, "1.234567890123e+15"},
+        {1e20, "1e+20"},
+        {0.0001, "0.0001"},
+        {0.00001, "1e-05"},
+        {-0.0, "-0"},
+        {0.0, "0"},
+        {9999999999999.5, "1e+13"},
+        {1e-300, "1e-300"},
+        {1.7976931348623157e308, "1.797693134862e+308"},
+        {5e-324, "4.940656458412e-324"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Utf8(XStr(c.value).unicodeForm()), c.text) << c.text;
+    }
+}
+
+TEST(XStrTest, DoubleTextsMatchTheClassicStreamAcrossAllExponents)
+{
+    const double mantissas[] = {1.0, 1.1, 1.5, 1.9999999999999, 3.14159265358979, 0.7071067811865476, 1.0 / 3.0};
+    int checked = 0;
+    for (double m : mantissas) {
+        for (int e = -1074; e <= 1023; ++e) {
+            for (double sign : {1.0, -1.0}) {
+                double value = sign * std::ldexp(m, e);
+                if (!std::isfinite(value))
+                    continue;
+                ASSERT_EQ(Utf8(XStr(value).unicodeForm()), StreamText(value)) << value;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 20000);
+}
+
+TEST(XStrTest, BooleanAndEnumerationTexts)
+{
+    EXPECT_EQ(Utf8(XStr(true).unicodeForm()), "True");
+    EXPECT_EQ(Utf8(XStr(false).unicodeForm()), "False");
+    EXPECT_EQ(Utf8(XStr(QEL::kUnitType_Meter).unicodeForm()), "kUnitType_Meter");
+    EXPECT_EQ(Utf8(XStr(QEL::kUnitType_Year).unicodeForm()), "kUnitType_Year");
+    EXPECT_EQ(Utf8(XStr(static_cast<QEL::UnitTypeEnum>(50)).unicodeForm()), "kUnitType_NULL");
+    EXPECT_EQ(Utf8(XStr(static_cast<QEL::UnitTypeEnum>(-1)).unicodeForm()), "kUnitType_NULL");
+    EXPECT_EQ(Utf8(XStr(QEL::kString).unicodeForm()), "kString");
+    EXPECT_EQ(Utf8(XStr(QEL::kTime).unicodeForm()), "kTime");
+    EXPECT_EQ(Utf8(XStr(static_cast<QEL::CustomPropertyTypeEnum>(5)).unicodeForm()), "");
+    EXPECT_EQ(Utf8(XStr(QEL::ISketch::kSketchType_2D).unicodeForm()), "kSketchType_2D");
+    EXPECT_EQ(Utf8(XStr(QEL::ISketch::kSketchType_3D).unicodeForm()), "kSketchType_3D");
+    EXPECT_EQ(Utf8(XStr(static_cast<QEL::ISketch::SketchTypeEnum>(-7)).unicodeForm()), "");
+}
+
+TEST(XStrTest, UnitNamesCoverTheWholeTable)
+{
+    EXPECT_STREQ(XStr::UnitTypetoStr(QEL::kUnitType_NULL), "kUnitType_NULL");
+    EXPECT_STREQ(XStr::UnitTypetoStr(QEL::kUnitType_MilliMeter), "kUnitType_MilliMeter");
+    EXPECT_STREQ(XStr::UnitTypetoStr(QEL::kUnitType_Astronomical), "kUnitType_Astronomical");
+    EXPECT_STREQ(XStr::UnitTypetoStr(QEL::kUnitType_Lightyears), "kUnitType_Lightyears");
+    EXPECT_STREQ(XStr::UnitTypetoStr(QEL::kUnitType_Slug), "kUnitType_Slug");
+    for (int u = 0; u < 50; ++u)
+        EXPECT_EQ(std::string(XStr::UnitTypetoStr(static_cast<QEL::UnitTypeEnum>(u))).rfind("kUnitType_", 0), 0u);
+}
+
+TEST(XStrTest, EightBitStringsAreReadAsUtf8)
+{
+    XStr empty("");
+    ASSERT_NE(empty.unicodeForm(), nullptr);
+    EXPECT_EQ(empty.unicodeForm()[0], 0);
+    XStr path("Path");
+    EXPECT_EQ(std::u16string(path.unicodeForm()), u"Path");
+    XStr accented("Stra\xC3\x9F" "e \xF0\x9F\x98\x80");
+    EXPECT_EQ(std::u16string(accented.unicodeForm()), (std::u16string{u'S', u't', u'r', u'a', 0xDF, u'e', u' ', 0xD83D, 0xDE00}));
+    XStr null(static_cast<const char*>(nullptr));
+    EXPECT_EQ(null.unicodeForm()[0], 0);
+}
+
+TEST(XStrTest, CopiesHoldTheirOwnText)
+{
+    XStr owned(std::int32_t{42});
+    XStr text("abc");
+    {
+        XStr copyOwned(owned);
+        XStr copyText(text);
+        EXPECT_NE(copyOwned.unicodeForm(), owned.unicodeForm());
+        EXPECT_NE(copyText.unicodeForm(), text.unicodeForm());
+        EXPECT_EQ(Utf8(copyOwned.unicodeForm()), "42");
+        EXPECT_EQ(Utf8(copyText.unicodeForm()), "abc");
+        copyOwned = text;
+        copyText = owned;
+        EXPECT_EQ(Utf8(copyOwned.unicodeForm()), "abc");
+        EXPECT_EQ(Utf8(copyText.unicodeForm()), "42");
+        XStr& self = copyOwned;
+        copyOwned = self;
+        EXPECT_EQ(Utf8(copyOwned.unicodeForm()), "abc");
+    }
+    EXPECT_EQ(Utf8(owned.unicodeForm()), "42");
+    EXPECT_EQ(Utf8(text.unicodeForm()), "abc");
+}

@@ -1,0 +1,48 @@
+// Reader of a binary-data side file (".qelkorvaneblob", ".qelkorvaneblob3").
+#pragma once
+
+#include <cstdint>
+
+#include <qel_api/UTF16String.h>
+
+#include "qel_xml_util/QelXmlUtilExport.h"
+
+namespace QEL {
+
+/// Reads back the bytes that KorvaneBinaryDataExternalFileWriter kept beside
+/// a file. The blob is the file `blobFileName` in the folder of `basePath`
+/// (only the folder matters). `blobFileName` comes from the caller's
+/// document and must be a bare file name: one that is empty, "." or "..",
+/// or holds a path separator ('/' or '\'), a zero character or (on
+/// Windows) a drive colon names no blob, and Read then behaves as for a
+/// missing file, so a document cannot reach a file outside the base path's
+/// folder.
+///
+/// No file stays open between calls; a missing or short file is not
+/// reported.
+class QEL_XML_UTIL_EXPORT KorvaneBinaryDataExternalFileReader {
+public:
+    /// Derives the blob path; touches no file.
+    KorvaneBinaryDataExternalFileReader(const UTF16String& basePath, const UTF16String& blobFileName);
+    KorvaneBinaryDataExternalFileReader(const KorvaneBinaryDataExternalFileReader& other);
+    /// Copies: the source keeps its paths.
+    KorvaneBinaryDataExternalFileReader(KorvaneBinaryDataExternalFileReader&& other);
+    KorvaneBinaryDataExternalFileReader& operator=(const KorvaneBinaryDataExternalFileReader& other);
+    /// Copies: the source keeps its paths.
+    KorvaneBinaryDataExternalFileReader& operator=(KorvaneBinaryDataExternalFileReader&& other);
+    ~KorvaneBinaryDataExternalFileReader();
+
+    /// Reads up to `size` bytes from the start of the blob file into
+    /// `data`; bytes behind the end of a shorter file stay unchanged, and a
+    /// missing file leaves all of `data` unchanged.
+    /// Throws GeneralException("The data cannot be nullptr!") for a null
+    /// `data`, whatever `size` is, before any file is opened.
+    void Read(void* data, std::uint64_t size);
+
+private:
+    UTF16String m_basePath;
+    /// Empty when the blob file name was not a bare file name.
+    UTF16String m_blobPath;
+};
+
+}  // namespace QEL

@@ -1,0 +1,147 @@
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include <qel_api/IOUtil.h>
+
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+
+namespace QEL {
+
+namespace {
+
+// Size of the regular file behind `file`; false for anything else (a pipe
+// or a device), whose length words could not be bounded.
+bool RegularFileSize(std::FILE* file, std::uint64_t& size)
+{
+#if defined(_WIN32)
+    struct _stat64 info;
+    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
+        return false;
+#else
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+#endif
+    size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
+// A stream read front to back that knows how many bytes are left in it, so
+// that no length word is trusted beyond them.
+class BoundedInput {
+public:
+    BoundedInput(std::FILE* file, std::uint64_t size, bool swapBytes)
+        : m_file(file), m_left(size), m_swapBytes(swapBytes)
+    {
+    }
+
+    bool ReadWord(std::uint64_t& value)
+    {
+        if (m_left < sizeof value)
+            return false;
+        value = 0;
+        if (BinaryReadWriteUtil::BinaryRead(m_file, value, m_swapBytes) != 1)
+            return false;
+        m_left -= sizeof value;
+        return true;
+    }
+
+    bool ReadBytes(void* out, std::uint64_t length)
+    {
+        if (length > m_left)
+            return false;
+        if (length != 0 && std::fread(out, 1, static_cast<std::size_t>(length), m_file) != length)
+            return false;
+        m_left -= length;
+        return true;
+    }
+
+    // A length-prefixed string, taken up to its first zero byte.
+    bool ReadText(std::string& scratch, UTF8String& text)
+    {
+        std::uint64_t length = 0;
+        if (!ReadWord(length) || length > m_left)
+            return false;
+        scratch.resize(static_cast<std::size_t>(length));
+        if (!ReadBytes(&scratch[0], length))
+            return false;
+        text = scratch.c_str();
+        return true;
+    }
+
+    // A length-prefixed block in a buffer of exactly its size; null for 0.
+    bool ReadBlock(std::unique_ptr<unsigned char[]>& data, std::uint64_t& size)
+    {
+        if (!ReadWord(size) || size > m_left)
+            return false;
+        if (size == 0)
+            return true;
+        data.reset(new unsigned char[static_cast<std::size_t>(size)]);
+        return ReadBytes(data.get(), size);
+    }
+
+private:
+    std::FILE* m_file;
+    std::uint64_t m_left;
+    bool m_swapBytes;
+};
+
+}  // namespace
+
+KorvaneBlobExternalFileReader::KorvaneBlobExternalFileReader(const UTF16String& fileName)
+    : m_fileName(fileName), m_swapBytes(IOUtil::IsBigEndian())
+{
+}
+
+KorvaneBlobExternalFileReader::KorvaneBlobExternalFileReader(const KorvaneBlobExternalFileReader& other) = default;
+
+KorvaneBlobExternalFileReader& KorvaneBlobExternalFileReader::operator=(const KorvaneBlobExternalFileReader& other) = default;
+
+KorvaneBlobExternalFileReader::~KorvaneBlobExternalFileReader() = default;
+
+bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets)
+{
+    FilePtr file(UTF8String(m_fileName), "rb");
+    std::uint64_t fileSize = 0;
+    if (!file.Get() || !RegularFileSize(file, fileSize))
+        return false;
+    assets.clear();
+
+    BoundedInput input(file, fileSize, m_swapBytes);
+    std::uint64_t recordCount = 0;
+    if (!input.ReadWord(recordCount) || recordCount == 0)
+        return false;
+
+    // Every record takes at least its three length words, so the loop ends
+    // with the file whatever the count says.
+    std::string scratch;
+    for (std::uint64_t i = 0; i < recordCount; ++i) {
+        UTF8String key;
+        UTF8String text;
+        std::unique_ptr<unsigned char[]> data;
+        std::uint64_t size = 0;
+        if (!input.ReadText(scratch, key) || !input.ReadText(scratch, text) || !input.ReadBlock(data, size))
+            break;
+        if (!data)
+            continue;
+        auto at = assets.lower_bound(key);
+        if (at != assets.end() && !(key < at->first))
+            continue;
+        std::unique_ptr<KorvaneSerializedAsset> asset(new KorvaneSerializedAsset);
+        asset->text = text;
+        asset->size = size;
+        asset->data = data.release();
+        assets.emplace_hint(at, key, asset.get());
+        asset.release();
+    }
+    return true;
+}
+
+}  // namespace QEL

@@ -1,0 +1,118 @@
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+
+#include <cstdio>
+#include <limits>
+
+#include <qel_api/IKorvaneRenderStyle.h>
+#include <qel_api/IOUtil.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+
+namespace QEL {
+
+struct KorvaneBlobExternalFileWriter::Stream {
+    std::FILE* file = nullptr;
+    std::int32_t recordCount = 0;
+    /// Set by the first stream error; the file is then no longer appended to.
+    bool failed = false;
+
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    // An unclosed file keeps the placeholder count 0: it reads as empty.
+    ~Stream()
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+
+KorvaneBlobExternalFileWriter::KorvaneBlobExternalFileWriter(const UTF16String& fileName)
+    : m_fileName(fileName)
+{
+}
+
+KorvaneBlobExternalFileWriter::KorvaneBlobExternalFileWriter(const KorvaneBlobExternalFileWriter& other) = default;
+
+KorvaneBlobExternalFileWriter& KorvaneBlobExternalFileWriter::operator=(const KorvaneBlobExternalFileWriter& other) = default;
+
+KorvaneBlobExternalFileWriter::~KorvaneBlobExternalFileWriter() = default;
+
+UTF16String KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(const UTF16String& path)
+{
+    int nameStart = 0;
+    for (int i = path.Length() - 1; i >= 0; --i) {
+        if (path.Value()[i] == u'/' || path.Value()[i] == u'\\') {
+            nameStart = i + 1;
+            break;
+        }
+    }
+    int dot = path.RFind(u'.');
+    UTF16String result = dot >= nameStart ? path.Substr(0, dot) : path;
+    result.Append(u".qelkorvane");
+    return result;
+}
+
+UTF16String KorvaneBlobExternalFileWriter::KorvaneFileName() const
+{
+    return m_fileName;
+}
+
+bool KorvaneBlobExternalFileWriter::WriteKorvaneInfo(IRenderStyle* style)
+{
+    IKorvaneRenderStyle* material = dynamic_cast<IKorvaneRenderStyle*>(style);
+    if (!material)
+        return false;
+    const KorvaneSerializedAsset* asset = material->SerializedAsset();
+    if (!asset)
+        return false;
+    if (!m_stream)
+        CreateQELKorvaneFile(IOUtil::IsBigEndian());
+    if (!m_stream->file || m_stream->failed || m_stream->recordCount == std::numeric_limits<std::int32_t>::max())
+        return false;
+    if (!WriteKorvaneExternalFile(style, asset)) {
+        m_stream->failed = true;
+        return false;
+    }
+    ++m_stream->recordCount;
+    return true;
+}
+
+void KorvaneBlobExternalFileWriter::CloseQELKorvaneFile()
+{
+    if (!m_stream || !m_stream->file)
+        return;
+    std::FILE* file = m_stream->file;
+    m_stream->file = nullptr;
+    if (std::fseek(file, 0, SEEK_SET) == 0)
+        BinaryReadWriteUtil::BinaryWrite(file, static_cast<std::uint64_t>(m_stream->recordCount), IOUtil::IsBigEndian());
+    std::fclose(file);
+}
+
+void KorvaneBlobExternalFileWriter::CreateQELKorvaneFile(bool swapBytes)
+{
+    if (m_stream)
+        return;
+    m_stream = std::make_shared<Stream>();
+    m_stream->file = IOUtil::OpenFile(UTF8String(m_fileName), "wb");
+    if (!m_stream->file)
+        return;
+    if (BinaryReadWriteUtil::BinaryWrite(m_stream->file, static_cast<std::uint64_t>(m_stream->recordCount), swapBytes) != 1)
+        m_stream->failed = true;
+}
+
+// The asset's bytes go from its own buffer to the stream in one write.
+bool KorvaneBlobExternalFileWriter::WriteKorvaneExternalFile(IRenderStyle* style, const KorvaneSerializedAsset* asset)
+{
+    std::FILE* file = m_stream->file;
+    const bool swapBytes = IOUtil::IsBigEndian();
+    BinaryReadWriteUtil::WriteFileData(file, style->Id(), swapBytes);
+    BinaryReadWriteUtil::WriteFileData(file, asset->text, swapBytes);
+    const std::uint64_t size = asset->data ? asset->size : 0;
+    if (BinaryReadWriteUtil::WriteFileData(file, asset->data, size, swapBytes) != size)
+        return false;
+    return std::ferror(file) == 0;
+}
+
+}  // namespace QEL

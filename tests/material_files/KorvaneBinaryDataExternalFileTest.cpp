@@ -1,0 +1,188 @@
+// Binary-data side files: naming, round trips, replacement, short and
+// missing files, and names from a document that try to leave the folder.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+#include <qel_api/AssertOption.h>
+#include <qel_api/Exception.h>
+
+#include "MaterialFileTestUtil.h"
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
+#include "support/TempDir.h"
+
+using QEL::KorvaneBinaryDataExternalFileReader;
+using QEL::KorvaneBinaryDataExternalFileWriter;
+using QEL::UTF8String;
+using namespace qeltest;
+
+namespace {
+
+const char* const kAssetReferences = "VORMAssetReferencesBlob";
+
+class KorvaneBinaryDataExternalFileTest : public ::testing::Test {
+protected:
+    std::string Base() const { return dir.File("model.xml"); }
+
+    Bytes ReadBack(const std::string& name, std::size_t size, std::uint8_t fill = 0xEE)
+    {
+        Bytes buffer(size, fill);
+        KorvaneBinaryDataExternalFileReader(U16(dir.File("other.xml")), U16(name)).Read(buffer.data(), buffer.size());
+        return buffer;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(KorvaneBinaryDataExternalFileTest, BlobTypeChoosesTheExtension)
+{
+    struct Case {
+        const char* blobType;
+        const char* name;
+    };
+    const Case cases[] = {
+        {kAssetReferences, "model.qelkorvaneblob"},
+        {"vormassetreferencesblob", "model.qelkorvaneblob3"},
+        {"X", "model.qelkorvaneblob3"},
+        {"", "model.qelkorvaneblob3"},
+    };
+    for (const Case& c : cases) {
+        KorvaneBinaryDataExternalFileWriter writer(U16(Base()), c.blobType);
+        EXPECT_EQ(writer.KorvaneBlobFileName(), U16(c.name)) << c.blobType;
+        writer.Write("z", 1);
+        EXPECT_TRUE(FileExists(dir.File(c.name))) << c.blobType;
+    }
+    EXPECT_EQ(KorvaneBinaryDataExternalFileWriter(U16(dir.File("model")), kAssetReferences).KorvaneBlobFileName(),
+              U16("model.qelkorvaneblob"));
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, BytesComeBackThroughTheBareNameFromAnyFileOfTheFolder)
+{
+    Bytes data(100000);
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    KorvaneBinaryDataExternalFileWriter writer(U16(Base()), kAssetReferences);
+    writer.Write(data.data(), data.size());
+    EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), data);
+    EXPECT_EQ(ReadBack(UTF8String(writer.KorvaneBlobFileName()).Str(), data.size()), data);
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, WriteReplacesTheContentAndSizeZeroLeavesAnEmptyFile)
+{
+    KorvaneBinaryDataExternalFileWriter x(U16(Base()), "X");
+    KorvaneBinaryDataExternalFileWriter y(U16(Base()), "Y");
+    x.Write("first call", 10);
+    x.Write("2nd", 3);
+    EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob3")), Bytes({'2', 'n', 'd'}));
+    y.Write("from y", 6);
+    EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob3")), Bytes({'f', 'r', 'o', 'm', ' ', 'y'}));
+
+    x.Write(nullptr, 5);
+    EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob3")), Bytes({'f', 'r', 'o', 'm', ' ', 'y'}));
+    x.Write(nullptr, 0);
+    EXPECT_TRUE(FileExists(dir.File("model.qelkorvaneblob3")));
+    EXPECT_TRUE(ReadBytes(dir.File("model.qelkorvaneblob3")).empty());
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, ShortAndMissingFilesLeaveTheRestOfTheBufferUnchanged)
+{
+    WriteBytes(dir.File("short.bin"), Hex("01 02 03 04"));
+    const Bytes expected = Hex("01 02 03 04 EE EE EE EE EE EE");
+    EXPECT_EQ(ReadBack("short.bin", 10), expected);
+    KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16("short.bin"));
+    Bytes buffer(10, 0xEE);
+    reader.Read(buffer.data(), 2);
+    reader.Read(buffer.data() + 2, 2);
+    EXPECT_EQ(buffer, Hex("01 02 01 02 EE EE EE EE EE EE"));
+
+    EXPECT_EQ(ReadBack("missing.bin", 4), Bytes(4, 0xEE));
+    KorvaneBinaryDataExternalFileReader(U16(dir.File("no/such/folder/model.xml")), U16("short.bin")).Read(buffer.data(), 4);
+    KorvaneBinaryDataExternalFileWriter(U16(dir.File("no/such/folder/model.xml")), "X").Write("abc", 3);
+    EXPECT_FALSE(FileExists(dir.File("no")));
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, NullBufferThrowsWithItsMessageBeforeAnyFileIsOpened)
+{
+    WriteBytes(dir.File("present.bin"), Hex("01"));
+    for (const char* name : {"present.bin", "missing.bin"}) {
+        for (std::uint64_t size : {std::uint64_t{0}, std::uint64_t{8}}) {
+            KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16(name));
+            const unsigned long asked = QEL::AssertOption::QueryCount();
+            try {
+                reader.Read(nullptr, size);
+                ADD_FAILURE() << "no exception for " << name;
+            } catch (const QEL::GeneralException& e) {
+                EXPECT_STREQ(e.what(), "The data cannot be nullptr!");
+                EXPECT_EQ(e.Message(), UTF8String("The data cannot be nullptr!"));
+            }
+            EXPECT_EQ(QEL::AssertOption::QueryCount(), asked + 1);
+        }
+    }
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothing)
+{
+    TempDir outer;
+    const std::string inner = outer.File("inner");
+    KorvaneBinaryDataExternalFileWriter(U16(inner + "/x.xml"), "X").Write("", 0);  // folder missing: nothing
+    ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
+    WriteBytes(outer.File("secret"), Hex("5E 5E"));
+    WriteBytes(inner + "/sub", Hex("51"));
+
+    for (const char* name : {"", ".", "..", "../secret", "..\\secret", "sub/../../secret", "/etc/hostname", "C:secret"}) {
+        Bytes buffer(2, 0xEE);
+        KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16(name)).Read(buffer.data(), buffer.size());
+        EXPECT_EQ(buffer, Bytes(2, 0xEE)) << name;
+    }
+    Bytes buffer(2, 0xEE);
+    KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), QEL::UTF16String(std::u16string(u"sub\0/../../secret", 17)))
+        .Read(buffer.data(), buffer.size());
+    EXPECT_EQ(buffer, Bytes(2, 0xEE));
+    KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16("sub")).Read(buffer.data(), buffer.size());
+    EXPECT_EQ(buffer, Hex("51 EE"));
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithoutFolderKeepsTheBlobInTheCurrentDirectory)
+{
+    char previous[4096];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    KorvaneBinaryDataExternalFileWriter writer(U16("model.xml"), kAssetReferences);
+    writer.Write("cwd", 3);
+    Bytes buffer(3, 0);
+    KorvaneBinaryDataExternalFileReader(U16("doc.xml"), writer.KorvaneBlobFileName()).Read(buffer.data(), buffer.size());
+    ASSERT_EQ(::chdir(previous), 0);
+    EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), Bytes({'c', 'w', 'd'}));
+    EXPECT_EQ(buffer, Bytes({'c', 'w', 'd'}));
+}
+
+TEST_F(KorvaneBinaryDataExternalFileTest, CopiesAndMovedFromObjectsNameTheSameBlob)
+{
+    KorvaneBinaryDataExternalFileWriter writer(U16(Base()), kAssetReferences);
+    KorvaneBinaryDataExternalFileWriter copy(writer);
+    KorvaneBinaryDataExternalFileWriter moved(std::move(writer));
+    KorvaneBinaryDataExternalFileWriter assigned(U16(dir.File("a.xml")), "X");
+    assigned = std::move(copy);
+    for (const KorvaneBinaryDataExternalFileWriter* w : {&writer, &copy, &moved, &assigned})  // NOLINT(bugprone-use-after-move)
+        EXPECT_EQ(w->KorvaneBlobFileName(), U16("model.qelkorvaneblob"));
+    writer.Write("w", 1);  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), Bytes({'w'}));
+
+    KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16("model.qelkorvaneblob"));
+    KorvaneBinaryDataExternalFileReader movedReader(std::move(reader));
+    KorvaneBinaryDataExternalFileReader assignedReader(U16(Base()), U16("other"));
+    assignedReader = std::move(movedReader);
+    for (KorvaneBinaryDataExternalFileReader* r : {&reader, &movedReader, &assignedReader}) {  // NOLINT(bugprone-use-after-move)
+        Bytes buffer(1, 0);
+        r->Read(buffer.data(), 1);
+        EXPECT_EQ(buffer, Bytes({'w'}));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+// Loading material asset files: the reading rules, the map's ownership, and
+// files that are empty, short or damaged.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MaterialFileTestUtil.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "support/TempDir.h"
+
+using QEL::KorvaneBlobExternalFileReader;
+using QEL::KorvaneSerializedAsset;
+using QEL::UTF8String;
+using namespace qeltest;
+
+namespace {
+
+class KorvaneBlobExternalFileReaderTest : public ::testing::Test {
+protected:
+    ~KorvaneBlobExternalFileReaderTest() override { ReleaseAll(assets); }
+
+    bool Load(const Bytes& file)
+    {
+        WriteBytes(dir.File("m.qelkorvane"), file);
+        return KorvaneBlobExternalFileReader(U16(dir.File("m.qelkorvane"))).LoadKorvaneFromExternalFile(assets);
+    }
+
+    void ExpectEntry(const char* key, const std::string& text, const Bytes& data)
+    {
+        auto it = assets.find(UTF8String(key));
+        ASSERT_NE(it, assets.end()) << key;
+        EXPECT_EQ(it->second->text.Str(), text) << key;
+        ASSERT_EQ(it->second->size, data.size()) << key;
+        EXPECT_EQ(Bytes(it->second->data, it->second->data + it->second->size), data) << key;
+    }
+
+    TempDir dir;
+    AssetMap assets;
+};
+
+TEST_F(KorvaneBlobExternalFileReaderTest, MissingFileAnswersFalseAndKeepsTheMap)
+{
+    KorvaneSerializedAsset* kept = MakeAsset("k", Hex("01")).release();
+    assets[UTF8String("K")] = kept;
+    EXPECT_FALSE(KorvaneBlobExternalFileReader(U16(dir.File("none.qelkorvane"))).LoadKorvaneFromExternalFile(assets));
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets.begin()->second, kept);
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, CountZeroOrNoCountAnswersFalseWithTheMapEmptied)
+{
+    const Bytes files[] = {
+        Bytes(),
+        Hex("01 00 00"),
+        FileBytes(0, {}),
+        FileBytes(0, {RecordBytes("A", "a", Hex("01"))}),
+    };
+    for (const Bytes& file : files) {
+        KorvaneSerializedAsset* previous = MakeAsset("old", Hex("FF")).release();
+        assets[UTF8String("Old")] = previous;
+        EXPECT_FALSE(Load(file)) << file.size();
+        EXPECT_TRUE(assets.empty()) << file.size();
+        delete previous;
+    }
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, EntriesAreOrderedByKeyAndHoldWhatWasWritten)
+{
+    ASSERT_TRUE(Load(FileBytes(2, {RecordBytes("B", "text of b", Hex("01 02 03")), RecordBytes("A", "", Hex("FF"))})));
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets.begin()->first, UTF8String("A"));
+    ExpectEntry("A", "", Hex("FF"));
+    ExpectEntry("B", "text of b", Hex("01 02 03"));
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, FirstRecordOfAKeyWinsAndRecordsWithoutBytesGiveNoEntry)
+{
+    ASSERT_TRUE(Load(FileBytes(4, {RecordBytes("K", "first", Hex("01")), RecordBytes("Z", "empty", Bytes()),
+                                   RecordBytes("K", "second", Hex("02 02")), RecordBytes("L", "l", Hex("03"))})));
+    ASSERT_EQ(assets.size(), 2u);
+    ExpectEntry("K", "first", Hex("01"));
+    ExpectEntry("L", "l", Hex("03"));
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, KeyAndTextEndAtTheirFirstZeroByte)
+{
+    ASSERT_TRUE(Load(FileBytes(2, {RecordBytes(std::string("a\0b", 3), std::string("x\0y", 3), Hex("01")),
+                                   RecordBytes("c", "z", Hex("02"))})));
+    ASSERT_EQ(assets.size(), 2u);
+    ExpectEntry("a", "x", Hex("01"));
+    ExpectEntry("c", "z", Hex("02"));
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, SecondLoadEmptiesTheMapAndLeavesTheFirstAssetsToTheCaller)
+{
+    ASSERT_TRUE(Load(FileBytes(1, {RecordBytes("A", "one", Hex("01"))})));
+    KorvaneSerializedAsset* first = assets.at(UTF8String("A"));
+    ASSERT_TRUE(Load(FileBytes(1, {RecordBytes("B", "two", Hex("02"))})));
+    ASSERT_EQ(assets.size(), 1u);
+    ExpectEntry("B", "two", Hex("02"));
+    EXPECT_EQ(first->text.Str(), "one");
+    delete first;
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, CountBeyondTheRecordsLoadsTheRecordsThatAreThere)
+{
+    ASSERT_TRUE(Load(FileBytes(3, {RecordBytes("A", "a", Hex("01")), RecordBytes("B", "b", Hex("02"))})));
+    EXPECT_EQ(assets.size(), 2u);
+}
+
+// Length words that claim more than the file holds: the records before them
+// load, the damaged one gives nothing, and nothing is allocated for it.
+TEST_F(KorvaneBlobExternalFileReaderTest, LengthWordsBeyondTheFileStopTheLoad)
+{
+    const Bytes good = RecordBytes("G", "g", Hex("01"));
+    Bytes hugeKey = Hex("FF FF FF FF FF FF FF FF");
+    Bytes hugeText = RecordBytes("H", "", Bytes());
+    hugeText.resize(9);
+    hugeText.insert(hugeText.begin() + 9, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
+    Bytes hugeData = RecordBytes("D", "d", Bytes());
+    hugeData.resize(hugeData.size() - 8);
+    const Bytes dataWord = Hex("00 00 00 40 00 00 00 00");
+    hugeData.insert(hugeData.end(), dataWord.begin(), dataWord.end());
+    hugeData.insert(hugeData.end(), 16, 0xAB);
+    const Bytes damaged[] = {hugeKey, hugeText, hugeData};
+    for (const Bytes& record : damaged) {
+        ReleaseAll(assets);
+        Bytes file = FileBytes(~std::uint64_t{0}, {good, record, good});
+        EXPECT_TRUE(Load(file));
+        ASSERT_EQ(assets.size(), 1u);
+        ExpectEntry("G", "g", Hex("01"));
+    }
+}
+
+TEST_F(KorvaneBlobExternalFileReaderTest, HugeCountOverEmptyRecordsEndsWithTheFile)
+{
+    std::vector<Bytes> records(1000, RecordBytes("", "", Bytes()));
+    records.push_back(RecordBytes("Last", "l", Hex("09")));
+    EXPECT_TRUE(Load(FileBytes(~std::uint64_t{0}, records)));
+    ASSERT_EQ(assets.size(), 1u);
+    ExpectEntry("Last", "l", Hex("09"));
+}
+
+#if !defined(_WIN32)
+TEST_F(KorvaneBlobExternalFileReaderTest, StreamWithoutAKnownSizeIsNotRead)
+{
+    EXPECT_FALSE(KorvaneBlobExternalFileReader(U16("/dev/zero")).LoadKorvaneFromExternalFile(assets));
+    EXPECT_TRUE(assets.empty());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,142 @@
+// Material asset files written by the writer and read back by the reader:
+// the golden file, random sizes, and every truncation of a valid file.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "MaterialFileTestUtil.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "support/TempDir.h"
+
+using QEL::KorvaneBlobExternalFileReader;
+using QEL::KorvaneBlobExternalFileWriter;
+using QEL::UTF8String;
+using namespace qeltest;
+
+namespace {
+
+const std::string kGoldenFile = std::string(QEL_TEST_DATA_DIR) + "/material_files/one_record.qelkorvane";
+
+class KorvaneBlobFileRoundTripTest : public ::testing::Test {
+protected:
+    ~KorvaneBlobFileRoundTripTest() override { ReleaseAll(assets); }
+
+    bool Load(const std::string& path) { return KorvaneBlobExternalFileReader(U16(path)).LoadKorvaneFromExternalFile(assets); }
+
+    TempDir dir;
+    AssetMap assets;
+};
+
+TEST_F(KorvaneBlobFileRoundTripTest, OneRecordIsTheGoldenFileByteForByte)
+{
+    const std::string path = dir.File("model.qelkorvane");
+    MaterialStyle style("M1", MakeAsset("abc", Hex("C4 7E")));
+    KorvaneBlobExternalFileWriter writer(U16(path));
+    ASSERT_TRUE(writer.WriteKorvaneInfo(&style));
+    writer.CloseQELKorvaneFile();
+
+    const Bytes golden = ReadBytes(kGoldenFile);
+    ASSERT_EQ(golden, Hex("01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 03 00 00 00 00 00 00 00 61 62 63 |"
+                          " 02 00 00 00 00 00 00 00 C4 7E"));
+    EXPECT_EQ(ReadBytes(path), golden);
+
+    ASSERT_TRUE(Load(kGoldenFile));
+    ASSERT_EQ(assets.size(), 1u);
+    const QEL::KorvaneSerializedAsset* asset = assets.at(UTF8String("M1"));
+    EXPECT_EQ(asset->text.Str(), "abc");
+    EXPECT_EQ(Bytes(asset->data, asset->data + asset->size), Hex("C4 7E"));
+}
+
+// What a reader must give for a sequence of written styles: the first
+// record of each key that has bytes.
+TEST_F(KorvaneBlobFileRoundTripTest, StylesOfRandomSizesComeBackUnderTheirKeys)
+{
+    struct Written {
+        std::string key;
+        std::string text;
+        Bytes data;
+    };
+    std::mt19937 random(20261222);
+    auto randomBytes = [&](std::size_t n) {
+        Bytes bytes(n);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
+    std::vector<Written> written = {
+        {"Empty", "no bytes", Bytes()},
+        {"One", "one byte", randomBytes(1)},
+        {"Big", "three MiB", randomBytes(3u << 20)},
+        {"Matériau-日本-\xF0\x9F\x8E\xA8", "texte accentué", randomBytes(257)},
+        {"One", "duplicate, dropped", randomBytes(5)},
+        {"", "empty key", randomBytes(3)},
+    };
+    for (int i = 0; i < 20; ++i)
+        written.push_back({"R" + std::to_string(i), "random " + std::to_string(i), randomBytes(random() % 70000)});
+
+    const std::string path = dir.File("scene.qelkorvane");
+    {
+        std::vector<std::unique_ptr<MaterialStyle>> styles;
+        KorvaneBlobExternalFileWriter writer(U16(path));
+        for (const Written& w : written) {
+            styles.emplace_back(new MaterialStyle(w.key, MakeAsset(w.text, w.data)));
+            EXPECT_TRUE(writer.WriteKorvaneInfo(styles.back().get())) << w.key;
+        }
+        writer.CloseQELKorvaneFile();
+    }
+
+    std::map<std::string, const Written*> expected;
+    for (const Written& w : written)
+        if (!w.data.empty())
+            expected.emplace(w.key, &w);
+
+    ASSERT_TRUE(Load(path));
+    ASSERT_EQ(assets.size(), expected.size());
+    for (const auto& entry : expected) {
+        auto it = assets.find(UTF8String(entry.first.c_str()));
+        ASSERT_NE(it, assets.end()) << entry.first;
+        EXPECT_EQ(it->second->text.Str(), entry.second->text);
+        EXPECT_EQ(Bytes(it->second->data, it->second->data + it->second->size), entry.second->data) << entry.first;
+    }
+}
+
+// Every prefix of a valid file loads exactly the records complete in it.
+TEST_F(KorvaneBlobFileRoundTripTest, EveryTruncationLoadsExactlyTheCompleteRecords)
+{
+    const std::vector<Bytes> records = {
+        RecordBytes("A", "alpha", Hex("01 02 03")),
+        RecordBytes("Z", "no data", Bytes()),
+        RecordBytes("B", "", Hex("04")),
+        RecordBytes("A", "duplicate", Hex("05 06")),
+        RecordBytes("C", "gamma", Bytes(40, 0x77)),
+    };
+    const Bytes full = FileBytes(records.size(), records);
+    std::vector<std::size_t> ends;
+    std::size_t end = 8;
+    for (const Bytes& r : records)
+        ends.push_back(end += r.size());
+    const char* keys[] = {"A", nullptr, "B", nullptr, "C"};
+
+    const std::string path = dir.File("cut.qelkorvane");
+    for (std::size_t cut = 0; cut <= full.size(); ++cut) {
+        WriteBytes(path, Bytes(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(cut)));
+        ReleaseAll(assets);
+        const bool loaded = Load(path);
+        EXPECT_EQ(loaded, cut >= 8) << cut;
+        std::size_t expectedEntries = 0;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (keys[i] && ends[i] <= cut)
+                ++expectedEntries;
+        ASSERT_EQ(assets.size(), expectedEntries) << cut;
+        if (ends[0] <= cut) {
+            EXPECT_EQ(assets.at(UTF8String("A"))->text.Str(), "alpha") << cut;
+        }
+    }
+}
+
+}  // namespace

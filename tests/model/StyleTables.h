@@ -1,0 +1,16 @@
+// The value tables of the two styles.
+#pragma once
+
+#include <vector>
+
+#include "model/StyleValueTable.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
+
+namespace qeltest {
+
+/// The ten values of the material style, in its row order.
+std::vector<ValueRow<QEL::XMLKorvaneStyle>> MaterialStyleRows();
+/// The render-style getters the material style leaves to the interface.
+std::vector<BaseRow> MaterialStyleBaseRows();
+
+}  // namespace qeltest

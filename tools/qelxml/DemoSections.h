@@ -11,5 +11,6 @@ struct DemoContext {
 };
 
 void DemoTextConversions(const DemoContext& context);
+void DemoMaterialFiles(const DemoContext& context);
 
 }  // namespace qelxml

@@ -1,0 +1,134 @@
+#include "DemoSections.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qel_api/IKorvaneRenderStyle.h>
+#include <qel_api/KorvaneSerializedAsset.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+
+namespace qelxml {
+
+namespace {
+
+// A material style as a translator's reader would hand it over: it owns its
+// serialized asset.
+class DemoMaterialStyle : public QEL::IKorvaneRenderStyle {
+public:
+    DemoMaterialStyle(const char* id, std::unique_ptr<QEL::KorvaneSerializedAsset> asset)
+        : m_id(id), m_asset(std::move(asset))
+    {
+    }
+    QEL::UTF8String Id() const override { return m_id; }
+    QEL::UTF16String Label() const override { return QEL::UTF16String(m_id); }
+    const QEL::KorvaneSerializedAsset* SerializedAsset() const override { return m_asset.get(); }
+
+private:
+    QEL::UTF8String m_id;
+    std::unique_ptr<QEL::KorvaneSerializedAsset> m_asset;
+};
+
+// A render style that is no material style: the side file skips it.
+class DemoPlainStyle : public QEL::IRenderStyle {
+public:
+    QEL::UTF8String Id() const override { return "Plain"; }
+    QEL::UTF16String Label() const override { return QEL::UTF16String(); }
+};
+
+std::unique_ptr<QEL::KorvaneSerializedAsset> MakeAsset(const char* text, std::size_t size, unsigned seed)
+{
+    std::unique_ptr<QEL::KorvaneSerializedAsset> asset(new QEL::KorvaneSerializedAsset);
+    asset->text = text;
+    asset->size = size;
+    asset->data = new unsigned char[size];
+    for (std::size_t i = 0; i < size; ++i)
+        asset->data[i] = static_cast<unsigned char>(seed + i * 7);
+    return asset;
+}
+
+std::string Hex(const unsigned char* bytes, std::size_t count)
+{
+    std::string text;
+    char piece[4];
+    for (std::size_t i = 0; i < count; ++i) {
+        std::snprintf(piece, sizeof piece, i ? " %02X" : "%02X", bytes[i]);
+        text += piece;
+    }
+    return text;
+}
+
+std::string Narrow(const QEL::UTF16String& text)
+{
+    return QEL::UTF8String(text).Str();
+}
+
+}  // namespace
+
+// Material assets: written beside the document, read back into a map ready
+// for the material styles; then one raw binary blob beside the document.
+void DemoMaterialFiles(const DemoContext& context)
+{
+    std::printf("== Material asset side files ==\n");
+    const QEL::UTF16String document(QEL::UTF8String(context.dir + "/scene.xml"));
+    const QEL::UTF16String sideFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document);
+    std::printf("Document:  %s\nSide file: %s\n", Narrow(document).c_str(), Narrow(sideFile).c_str());
+
+    DemoMaterialStyle steel("Steel", MakeAsset("{\"class\":\"metal\"}", 16, 1));
+    DemoMaterialStyle glass("Glass", MakeAsset("{\"class\":\"glass\"}", 4 << 20, 2));
+    DemoMaterialStyle noAsset("Paint", nullptr);
+    DemoPlainStyle plain;
+    QEL::IRenderStyle* styles[] = {&steel, &plain, &noAsset, &glass};
+
+    QEL::KorvaneBlobExternalFileWriter writer(sideFile);
+    for (QEL::IRenderStyle* style : styles)
+        std::printf("  WriteKorvaneInfo(%s) -> %s\n", style->Id().Value(), writer.WriteKorvaneInfo(style) ? "true" : "false");
+    writer.CloseQELKorvaneFile();
+
+    std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
+    QEL::KorvaneBlobExternalFileReader reader(sideFile);
+    const bool loaded = reader.LoadKorvaneFromExternalFile(assets);
+    std::printf("LoadKorvaneFromExternalFile -> %s, %zu assets\n", loaded ? "true" : "false", assets.size());
+    for (const auto& entry : assets) {
+        const QEL::KorvaneSerializedAsset* asset = entry.second;
+        const QEL::KorvaneSerializedAsset* original = entry.first == QEL::UTF8String("Steel") ? steel.SerializedAsset()
+                                                                                             : glass.SerializedAsset();
+        const bool same = asset->size == original->size && asset->text == original->text &&
+                          std::memcmp(asset->data, original->data, static_cast<std::size_t>(asset->size)) == 0;
+        std::printf("  %-6s %-20s %9llu bytes, first %s, %s\n", entry.first.Value(), asset->text.Value(),
+                    static_cast<unsigned long long>(asset->size),
+                    Hex(asset->data, asset->size < 4 ? static_cast<std::size_t>(asset->size) : 4).c_str(),
+                    same ? "identical to the written asset" : "DIFFERS from the written asset");
+        delete asset;
+    }
+    assets.clear();
+
+    std::printf("\n== Binary-data side file ==\n");
+    const unsigned char blob[] = {0x51, 0x45, 0x4C, 0x00, 0xFF, 0x10, 0x20, 0x30};
+    QEL::KorvaneBinaryDataExternalFileWriter blobWriter(document, "VORMAssetReferencesBlob");
+    blobWriter.Write(blob, sizeof blob);
+    const QEL::UTF16String blobName = blobWriter.KorvaneBlobFileName();
+    std::printf("Wrote %zu bytes to %s (name recorded in the document)\n", sizeof blob, Narrow(blobName).c_str());
+
+    unsigned char back[sizeof blob] = {};
+    QEL::KorvaneBinaryDataExternalFileReader blobReader(document, blobName);
+    blobReader.Read(back, sizeof back);
+    std::printf("Read back: %s (%s)\n", Hex(back, sizeof back).c_str(),
+                std::memcmp(blob, back, sizeof blob) == 0 ? "identical" : "DIFFERENT");
+
+    unsigned char untouched[2] = {0xEE, 0xEE};
+    QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape")).Read(untouched, sizeof untouched);
+    std::printf("A name that is not a bare file name (../escape) reads nothing: %s\n\n", Hex(untouched, 2).c_str());
+}
+
+}  // namespace qelxml

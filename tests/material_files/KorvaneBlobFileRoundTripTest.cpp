@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MaterialFileTestUtil.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "support/TempDir.h"
@@ -16,6 +17,7 @@
 using QEL::KorvaneBlobExternalFileReader;
 using QEL::KorvaneBlobExternalFileWriter;
 using QEL::UTF8String;
+using QEL::XMLKorvaneStyle;
 using namespace qeltest;
 
 namespace {
@@ -35,9 +37,11 @@ protected:
 TEST_F(KorvaneBlobFileRoundTripTest, OneRecordIsTheGoldenFileByteForByte)
 {
     const std::string path = dir.File("model.qelkorvane");
-    MaterialStyle style("M1", MakeAsset("abc", Hex("C4 7E")));
+    XMLKorvaneStyle style("M1", U16("Material 1"));
+    style.SetSerializedAsset(MakeAsset("abc", Hex("C4 7E")).release());
+    QEL::IRenderStyle* renderStyle = &style;
     KorvaneBlobExternalFileWriter writer(U16(path));
-    ASSERT_TRUE(writer.WriteKorvaneInfo(&style));
+    ASSERT_TRUE(writer.WriteKorvaneInfo(renderStyle));
     writer.CloseQELKorvaneFile();
 
     const Bytes golden = ReadBytes(kGoldenFile);
@@ -45,9 +49,14 @@ TEST_F(KorvaneBlobFileRoundTripTest, OneRecordIsTheGoldenFileByteForByte)
                           " 02 00 00 00 00 00 00 00 C4 7E"));
     EXPECT_EQ(ReadBytes(path), golden);
 
+    // The loaded asset goes to the style read back from the document.
     ASSERT_TRUE(Load(kGoldenFile));
     ASSERT_EQ(assets.size(), 1u);
-    const QEL::KorvaneSerializedAsset* asset = assets.at(UTF8String("M1"));
+    XMLKorvaneStyle readBack("M1", U16("Material 1"));
+    readBack.SetSerializedAsset(assets.at(UTF8String("M1")));
+    assets.clear();
+    const QEL::KorvaneSerializedAsset* asset = readBack.SerializedAsset();
+    ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->text.Str(), "abc");
     EXPECT_EQ(Bytes(asset->data, asset->data + asset->size), Hex("C4 7E"));
 }
@@ -81,10 +90,11 @@ TEST_F(KorvaneBlobFileRoundTripTest, StylesOfRandomSizesComeBackUnderTheirKeys)
 
     const std::string path = dir.File("scene.qelkorvane");
     {
-        std::vector<std::unique_ptr<MaterialStyle>> styles;
+        std::vector<std::unique_ptr<XMLKorvaneStyle>> styles;
         KorvaneBlobExternalFileWriter writer(U16(path));
         for (const Written& w : written) {
-            styles.emplace_back(new MaterialStyle(w.key, MakeAsset(w.text, w.data)));
+            styles.emplace_back(new XMLKorvaneStyle(w.key.c_str(), U16(w.key)));
+            styles.back()->SetSerializedAsset(MakeAsset(w.text, w.data).release());
             EXPECT_TRUE(writer.WriteKorvaneInfo(styles.back().get())) << w.key;
         }
         writer.CloseQELKorvaneFile();

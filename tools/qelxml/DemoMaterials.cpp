@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <qel_api/IKorvaneRenderStyle.h>
+#include <qel_api/IRenderStyle.h>
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
@@ -17,27 +16,11 @@
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
 
 namespace qelxml {
 
 namespace {
-
-// A material style as a translator's reader would hand it over: it owns its
-// serialized asset.
-class DemoMaterialStyle : public QEL::IKorvaneRenderStyle {
-public:
-    DemoMaterialStyle(const char* id, std::unique_ptr<QEL::KorvaneSerializedAsset> asset)
-        : m_id(id), m_asset(std::move(asset))
-    {
-    }
-    QEL::UTF8String Id() const override { return m_id; }
-    QEL::UTF16String Label() const override { return QEL::UTF16String(m_id); }
-    const QEL::KorvaneSerializedAsset* SerializedAsset() const override { return m_asset.get(); }
-
-private:
-    QEL::UTF8String m_id;
-    std::unique_ptr<QEL::KorvaneSerializedAsset> m_asset;
-};
 
 // A render style that is no material style: the side file skips it.
 class DemoPlainStyle : public QEL::IRenderStyle {
@@ -46,9 +29,9 @@ public:
     QEL::UTF16String Label() const override { return QEL::UTF16String(); }
 };
 
-std::unique_ptr<QEL::KorvaneSerializedAsset> MakeAsset(const char* text, std::size_t size, unsigned seed)
+QEL::KorvaneSerializedAsset* MakeAsset(const char* text, std::size_t size, unsigned seed)
 {
-    std::unique_ptr<QEL::KorvaneSerializedAsset> asset(new QEL::KorvaneSerializedAsset);
+    QEL::KorvaneSerializedAsset* asset = new QEL::KorvaneSerializedAsset;
     asset->text = text;
     asset->size = size;
     asset->data = new unsigned char[size];
@@ -84,9 +67,11 @@ void DemoMaterialFiles(const DemoContext& context)
     const QEL::UTF16String sideFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document);
     std::printf("Document:  %s\nSide file: %s\n", Narrow(document).c_str(), Narrow(sideFile).c_str());
 
-    DemoMaterialStyle steel("Steel", MakeAsset("{\"class\":\"metal\"}", 16, 1));
-    DemoMaterialStyle glass("Glass", MakeAsset("{\"class\":\"glass\"}", 4 << 20, 2));
-    DemoMaterialStyle noAsset("Paint", nullptr);
+    QEL::XMLKorvaneStyle steel("Steel", QEL::UTF16String(u"Brushed steel"));
+    steel.SetSerializedAsset(MakeAsset("{\"class\":\"metal\"}", 16, 1));
+    QEL::XMLKorvaneStyle glass("Glass", QEL::UTF16String(u"Clear glass"));
+    glass.SetSerializedAsset(MakeAsset("{\"class\":\"glass\"}", 4 << 20, 2));
+    QEL::XMLKorvaneStyle noAsset("Paint", QEL::UTF16String(u"Paint without asset"));
     DemoPlainStyle plain;
     QEL::IRenderStyle* styles[] = {&steel, &plain, &noAsset, &glass};
 
@@ -99,8 +84,11 @@ void DemoMaterialFiles(const DemoContext& context)
     QEL::KorvaneBlobExternalFileReader reader(sideFile);
     const bool loaded = reader.LoadKorvaneFromExternalFile(assets);
     std::printf("LoadKorvaneFromExternalFile -> %s, %zu assets\n", loaded ? "true" : "false", assets.size());
+    // Each loaded asset goes to the material style read back under its id.
     for (const auto& entry : assets) {
-        const QEL::KorvaneSerializedAsset* asset = entry.second;
+        QEL::XMLKorvaneStyle readBack(entry.first, QEL::UTF16String(entry.first));
+        readBack.SetSerializedAsset(entry.second);
+        const QEL::KorvaneSerializedAsset* asset = readBack.SerializedAsset();
         const QEL::KorvaneSerializedAsset* original = entry.first == QEL::UTF8String("Steel") ? steel.SerializedAsset()
                                                                                              : glass.SerializedAsset();
         const bool same = asset->size == original->size && asset->text == original->text &&
@@ -109,7 +97,6 @@ void DemoMaterialFiles(const DemoContext& context)
                     static_cast<unsigned long long>(asset->size),
                     Hex(asset->data, asset->size < 4 ? static_cast<std::size_t>(asset->size) : 4).c_str(),
                     same ? "identical to the written asset" : "DIFFERS from the written asset");
-        delete asset;
     }
     assets.clear();
 

@@ -6,6 +6,7 @@
 #include <qel_api/ObjectVisitor.h>
 
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "qel_xml_util/model/XMLStyle.h"
 
 using QEL::ExtensionDataContent;
 using QEL::IObject;
@@ -22,7 +23,7 @@ namespace {
 template <class Style>
 class ObjectIdentity : public ::testing::Test {};
 
-using Styles = ::testing::Types<QEL::XMLKorvaneStyle>;
+using Styles = ::testing::Types<QEL::XMLStyle, QEL::XMLKorvaneStyle>;
 TYPED_TEST_SUITE(ObjectIdentity, Styles);
 
 // Replaces how the change key and the version persistent id are answered,

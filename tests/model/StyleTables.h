@@ -5,8 +5,14 @@
 
 #include "model/StyleValueTable.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "qel_xml_util/model/XMLStyle.h"
 
 namespace qeltest {
+
+/// The 25 values of the render style, in its row order.
+std::vector<ValueRow<QEL::XMLStyle>> RenderStyleRows();
+/// The render-style getters the render style leaves to the interface.
+std::vector<BaseRow> RenderStyleBaseRows();
 
 /// The ten values of the material style, in its row order.
 std::vector<ValueRow<QEL::XMLKorvaneStyle>> MaterialStyleRows();

@@ -64,6 +64,12 @@ void CheckTable(const std::vector<ValueRow<Style>>& rows)
 TEST(StyleValues, EachValueIsSpecifiedExactlyAfterItsOwnSetter)
 {
     {
+        SCOPED_TRACE("XMLStyle");
+        auto rows = qeltest::RenderStyleRows();
+        ASSERT_EQ(rows.size(), 25u);
+        CheckTable(rows);
+    }
+    {
         SCOPED_TRACE("XMLKorvaneStyle");
         auto rows = qeltest::MaterialStyleRows();
         ASSERT_EQ(rows.size(), 10u);

@@ -1,0 +1,166 @@
+// Goal 4: the material asset file with 10,000 assets of 4 KiB and with 100
+// assets of 4 MiB, written and read, each beside one bulk fwrite / fread of
+// the same bytes.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <qel_api/IKorvaneRenderStyle.h>
+#include <qel_api/KorvaneSerializedAsset.h>
+#include <qel_api/UTF16String.h>
+
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "support/BenchData.h"
+#include "support/RatioReporter.h"
+
+namespace {
+
+// The least a material style offers the writer: an id and an asset.
+class Material : public QEL::IKorvaneRenderStyle {
+public:
+    Material(const std::string& id, std::size_t assetBytes) : m_id(id)
+    {
+        m_asset.text = ("korvane:asset;schema=3;name=" + id).c_str();
+        m_asset.size = assetBytes;
+        m_asset.data = new unsigned char[assetBytes];
+        for (std::size_t i = 0; i < assetBytes; ++i)
+            m_asset.data[i] = static_cast<unsigned char>(i * 131 + assetBytes);
+    }
+    QEL::UTF8String Id() const override { return m_id; }
+    QEL::UTF16String Label() const override { return QEL::UTF16String(); }
+    const QEL::KorvaneSerializedAsset* SerializedAsset() const override { return &m_asset; }
+
+private:
+    QEL::UTF8String m_id;
+    QEL::KorvaneSerializedAsset m_asset;
+};
+
+struct MaterialSet {
+    std::vector<std::unique_ptr<Material>> styles;
+    std::vector<unsigned char> image;  // the file the writer makes for them
+    std::string path;
+};
+
+// 0: 10,000 assets of 4 KiB; 1: 100 assets of 4 MiB.
+const MaterialSet& Materials(int which)
+{
+    static std::map<int, MaterialSet> sets;
+    auto found = sets.find(which);
+    if (found != sets.end())
+        return found->second;
+    MaterialSet& set = sets[which];
+    std::size_t count = which == 0 ? 10000 : 100;
+    std::size_t bytes = which == 0 ? 4096 : 4u << 20;
+    set.image.reserve(8 + count * (bytes + 100));
+    qelbench::PutWord(set.image, count);
+    for (std::size_t i = 0; i < count; ++i) {
+        char id[32];
+        std::snprintf(id, sizeof id, "M%06zu", i);
+        set.styles.push_back(std::make_unique<Material>(id, bytes));
+        const QEL::KorvaneSerializedAsset* asset = set.styles.back()->SerializedAsset();
+        qelbench::PutBytes(set.image, id, std::char_traits<char>::length(id));
+        qelbench::PutBytes(set.image, asset->text.Value(), asset->text.Bytes());
+        qelbench::PutBytes(set.image, asset->data, asset->size);
+    }
+    set.path = qelbench::BenchPath(which == 0 ? "materials_small.qelkorvane" : "materials_large.qelkorvane");
+    return set;
+}
+
+QEL::UTF16String Utf16(const std::string& path)
+{
+    return QEL::UTF16String(QEL::UTF8String(path));
+}
+
+void SetBytes(benchmark::State& state, const MaterialSet& set)
+{
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * set.image.size()));
+    state.counters["file_bytes"] = static_cast<double>(set.image.size());
+}
+
+void WriteLib(benchmark::State& state)
+{
+    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    QEL::UTF16String path = Utf16(set.path);
+    for (auto _ : state) {
+        QEL::KorvaneBlobExternalFileWriter writer(path);
+        for (const auto& style : set.styles)
+            writer.WriteKorvaneInfo(style.get());
+        writer.CloseQELKorvaneFile();
+    }
+    if (qelbench::ReadFile(set.path) != set.image)
+        state.SkipWithError("the writer's file differs from the expected bytes");
+    SetBytes(state, set);
+}
+
+void WriteBase(benchmark::State& state)
+{
+    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(set.path.c_str(), "wb");
+        std::fwrite(set.image.data(), 1, set.image.size(), file);
+        std::fclose(file);
+    }
+    SetBytes(state, set);
+}
+
+void ReadLib(benchmark::State& state)
+{
+    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    qelbench::WriteFile(set.path, set.image);
+    QEL::KorvaneBlobExternalFileReader reader(Utf16(set.path));
+    std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
+    for (auto _ : state) {
+        reader.LoadKorvaneFromExternalFile(assets);
+        state.PauseTiming();
+        bool complete = assets.size() == set.styles.size();
+        for (auto& entry : assets)
+            delete entry.second;
+        assets.clear();
+        state.ResumeTiming();
+        if (!complete) {
+            state.SkipWithError("the reader did not load every asset");
+            break;
+        }
+    }
+    SetBytes(state, set);
+}
+
+// One bulk read of the whole file into a new buffer.
+void ReadBase(benchmark::State& state)
+{
+    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    qelbench::WriteFile(set.path, set.image);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(set.path.c_str(), "rb");
+        auto* bytes = new unsigned char[set.image.size()];
+        std::size_t got = std::fread(bytes, 1, set.image.size(), file);
+        std::fclose(file);
+        benchmark::DoNotOptimize(got);
+        state.PauseTiming();
+        delete[] bytes;
+        state.ResumeTiming();
+    }
+    SetBytes(state, set);
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = [] {
+    Sizes(benchmark::RegisterBenchmark("G4.WriteMaterialFile/lib", WriteLib));
+    Sizes(benchmark::RegisterBenchmark("G4.WriteMaterialFile/base", WriteBase));
+    Sizes(benchmark::RegisterBenchmark("G4.ReadMaterialFile/lib", ReadLib));
+    Sizes(benchmark::RegisterBenchmark("G4.ReadMaterialFile/base", ReadBase));
+    qelbench::DeclareRatio("G4.WriteMaterialFile", 1.5, "4");
+    qelbench::DeclareRatio("G4.ReadMaterialFile", 1.5, "4");
+    return true;
+}();
+
+}  // namespace

@@ -1,0 +1,163 @@
+// XMLStrUtil's conversions over arbitrary text, and the number round trips
+// through XStr: text written for a value parses back to it, and the parsed
+// value formats to the same text.
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <qel_api/Matrix3d.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XStr.h"
+
+#include "FuzzSupport.h"
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XMLStrUtil;
+using QEL::XStr;
+
+namespace {
+
+std::u16string Text(const XMLCh* text)
+{
+    return std::u16string(text);
+}
+
+constexpr double kSmallestNormal = 2.2250738585072014e-308;
+
+// 13 significant digits: parsing the text comes within half a unit of the
+// 13th digit, and the value found formats to the same text again. Xerces'
+// double rule reads subnormal magnitudes as 0, so those only have to parse.
+void CheckDoubleRoundTrip(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    XStr text(value);
+    double parsed = -12345.0;
+    QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToDouble(text.unicodeForm(), parsed));
+    if (value != 0.0 && std::fabs(value) < kSmallestNormal)
+        return;
+    QEL_FUZZ_CHECK(std::fabs(parsed - value) <= 5e-13 * std::fabs(value));
+    QEL_FUZZ_CHECK(Text(XStr(parsed).unicodeForm()) == Text(text.unicodeForm()));
+}
+
+void CheckInts(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 4)
+        return;
+    std::int32_t i32;
+    std::uint32_t u32;
+    std::memcpy(&i32, data, 4);
+    std::memcpy(&u32, data, 4);
+    QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToInt(XStr(i32).unicodeForm()) == i32);
+    QEL_FUZZ_CHECK(Text(XStr(u32).unicodeForm()) == UTF16String(UTF8String(std::to_string(u32))).Str());
+    if (size >= 8) {
+        std::uint64_t u64;
+        std::memcpy(&u64, data, 8);
+        QEL_FUZZ_CHECK(Text(XStr(u64).unicodeForm()) == UTF16String(UTF8String(std::to_string(u64))).Str());
+    }
+}
+
+void CheckXmlText(const XMLCh* text, const std::u16string& original)
+{
+    QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToWStr(text).Str() == original);
+    XMLStrUtil::XMLStrToAStr(text);
+
+    int number = XMLStrUtil::XMLStrToInt(text);
+    if (number != 0)
+        QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToInt(XStr(std::int32_t{number}).unicodeForm()) == number);
+
+    double value = -12345.0;
+    if (XMLStrUtil::XMLStrToDouble(text, value))
+        CheckDoubleRoundTrip(value);
+    else
+        QEL_FUZZ_CHECK(value == -12345.0);
+}
+
+void CheckSplit(const UTF8String& text, const UTF8String& separator)
+{
+    std::vector<UTF8String> pieces{UTF8String("kept")};
+    XMLStrUtil::SplitStr(text, separator, pieces);
+    QEL_FUZZ_CHECK(!pieces.empty() && pieces[0] == UTF8String("kept"));
+    std::size_t total = 0;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const std::string& piece = pieces[i].Str();
+        QEL_FUZZ_CHECK(!piece.empty());
+        QEL_FUZZ_CHECK(piece.front() != ' ' && piece.back() != ' ');
+        QEL_FUZZ_CHECK(text.Str().find(piece) != std::string::npos);
+        total += piece.size();
+    }
+    QEL_FUZZ_CHECK(total <= text.Bytes());
+}
+
+void CheckUnit(const UTF8String& text)
+{
+    QEL::UnitTypeEnum unit = static_cast<QEL::UnitTypeEnum>(7);
+    if (XMLStrUtil::StringToUnitType(text, unit)) {
+        QEL_FUZZ_CHECK(static_cast<int>(unit) >= 0 && static_cast<int>(unit) < 50);
+        QEL_FUZZ_CHECK(std::strcmp(XStr::UnitTypetoStr(unit), text.Value()) == 0);
+        QEL_FUZZ_CHECK(text.Bytes() == std::strlen(text.Value()));
+    } else {
+        QEL_FUZZ_CHECK(static_cast<int>(unit) == 7);
+    }
+}
+
+// A transform that was read writes back as sixteen numbers that read as a
+// transform within the 13-digit rounding.
+void CheckTransform(const UTF8String& text)
+{
+    QEL::Matrix3d matrix;
+    XMLStrUtil::GetTransfFromStr(text, matrix);
+    if (matrix == QEL::Matrix3d())
+        return;
+    std::string written;
+    for (int k = 0; k < 16; ++k) {
+        if (k)
+            written += ",";
+        written += UTF8String(UTF16String(XStr(matrix.Element(k / 4, k % 4)).unicodeForm())).Str();
+    }
+    QEL::Matrix3d again;
+    XMLStrUtil::GetTransfFromStr(UTF8String(written), again);
+    for (int k = 0; k < 16; ++k) {
+        double a = matrix.Element(k / 4, k % 4);
+        double b = again.Element(k / 4, k % 4);
+        QEL_FUZZ_CHECK(std::fabs(a - b) <= 5e-13 * std::fabs(a) || std::fabs(a) < kSmallestNormal);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    qelfuzz::EnsureXerces();
+
+    // The bytes as Latin-1 XML text (ASCII syntax comes through as is), and
+    // as UTF-16 code units, each zero-terminated.
+    std::u16string latin(data, data + size);
+    std::u16string units(size / 2, u'\0');
+    if (!units.empty())
+        std::memcpy(&units[0], data, units.size() * 2);
+    for (std::u16string* text : {&latin, &units}) {
+        std::u16string original(text->c_str());
+        CheckXmlText(text->c_str(), original);
+    }
+
+    UTF8String text(reinterpret_cast<const char*>(data), size);
+    CheckSplit(text, UTF8String(","));
+    if (size > 0 && data[0] != 0)
+        CheckSplit(text.Substr(1), UTF8String(reinterpret_cast<const char*>(data), 1));
+    CheckUnit(text);
+    CheckTransform(text);
+
+    if (size >= 8) {
+        double bits;
+        std::memcpy(&bits, data, 8);
+        CheckDoubleRoundTrip(bits);
+    }
+    CheckInts(data, size);
+    return 0;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +16,10 @@
 namespace QEL {
 
 namespace {
+
+// Largest read buffer; a smaller file gets one of its own size, so that the
+// buffer never adds more than the file's bytes to what a load holds.
+constexpr std::uint64_t kMaxStreamBufferSize = 256 * 1024;
 
 // Size of the regular file behind `file`; false for anything else (a pipe
 // or a device), whose length words could not be bounded.
@@ -108,10 +113,15 @@ KorvaneBlobExternalFileReader::~KorvaneBlobExternalFileReader() = default;
 
 bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets)
 {
+    std::unique_ptr<char[]> buffer;  // outlives the file it buffers
     FilePtr file(UTF8String(m_fileName), "rb");
     std::uint64_t fileSize = 0;
     if (!file.Get() || !RegularFileSize(file, fileSize))
         return false;
+    const std::size_t bufferSize = static_cast<std::size_t>(std::min(std::max<std::uint64_t>(fileSize, 8), kMaxStreamBufferSize));
+    buffer.reset(new char[bufferSize]);
+    if (std::setvbuf(file, buffer.get(), _IOFBF, bufferSize) != 0)
+        buffer.reset();
     assets.clear();
 
     BoundedInput input(file, fileSize, m_swapBytes);

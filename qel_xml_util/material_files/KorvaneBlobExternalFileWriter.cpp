@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 #include <qel_api/IKorvaneRenderStyle.h>
 #include <qel_api/IOUtil.h>
@@ -11,7 +12,17 @@
 
 namespace QEL {
 
+namespace {
+
+// Small records gather in the stream's buffer instead of costing a system
+// call each; assets larger than the buffer still go straight to the file.
+constexpr std::size_t kStreamBufferSize = 256 * 1024;
+
+}  // namespace
+
 struct KorvaneBlobExternalFileWriter::Stream {
+    /// Outlives the file it buffers: released after the close.
+    std::unique_ptr<char[]> buffer;
     std::FILE* file = nullptr;
     std::int32_t recordCount = 0;
     /// Set by the first stream error; the file is then no longer appended to.
@@ -98,6 +109,9 @@ void KorvaneBlobExternalFileWriter::CreateQELKorvaneFile(bool swapBytes)
     m_stream->file = IOUtil::OpenFile(UTF8String(m_fileName), "wb");
     if (!m_stream->file)
         return;
+    m_stream->buffer.reset(new char[kStreamBufferSize]);
+    if (std::setvbuf(m_stream->file, m_stream->buffer.get(), _IOFBF, kStreamBufferSize) != 0)
+        m_stream->buffer.reset();
     if (BinaryReadWriteUtil::BinaryWrite(m_stream->file, static_cast<std::uint64_t>(m_stream->recordCount), swapBytes) != 1)
         m_stream->failed = true;
 }

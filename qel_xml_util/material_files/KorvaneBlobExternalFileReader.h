@@ -37,7 +37,8 @@ public:
     ~KorvaneBlobExternalFileReader();
 
     /// Fills `assets` from the file. False, with `assets` unchanged, when the
-    /// file cannot be opened. Otherwise `assets` is emptied first (without
+    /// file cannot be opened or is no regular file (a pipe or a device,
+    /// whose length cannot bound what it announces). Otherwise `assets` is emptied first (without
     /// releasing what it pointed to) and the result is false when the
     /// header's record count is 0 or unreadable, else true, also when the
     /// file ends before its count says. An allocation failure propagates;

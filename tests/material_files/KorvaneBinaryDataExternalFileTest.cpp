@@ -73,6 +73,15 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BytesComeBackThroughTheBareNameFromAny
     EXPECT_EQ(ReadBack(UTF8String(writer.KorvaneBlobFileName()).Str(), data.size()), data);
 }
 
+TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithSpacesAndNonAsciiCharacters)
+{
+    KorvaneBinaryDataExternalFileWriter writer(U16(dir.File("Scène 3D 模型.xml")), "X");
+    EXPECT_EQ(writer.KorvaneBlobFileName(), U16("Scène 3D 模型.qelkorvaneblob3"));
+    writer.Write("\x01\x02", 2);
+    EXPECT_EQ(ReadBytes(dir.File("Scène 3D 模型.qelkorvaneblob3")), Hex("01 02"));
+    EXPECT_EQ(ReadBack("Scène 3D 模型.qelkorvaneblob3", 3), Hex("01 02 EE"));
+}
+
 TEST_F(KorvaneBinaryDataExternalFileTest, WriteReplacesTheContentAndSizeZeroLeavesAnEmptyFile)
 {
     KorvaneBinaryDataExternalFileWriter x(U16(Base()), "X");

@@ -112,7 +112,8 @@ TEST_F(KorvaneBlobExternalFileReaderTest, CountBeyondTheRecordsLoadsTheRecordsTh
 }
 
 // Length words that claim more than the file holds: the records before them
-// load, the damaged one gives nothing, and nothing is allocated for it.
+// load, the damaged one gives nothing, and nothing is allocated for it (an
+// allocation of such a size would throw).
 TEST_F(KorvaneBlobExternalFileReaderTest, LengthWordsBeyondTheFileStopTheLoad)
 {
     const Bytes good = RecordBytes("G", "g", Hex("01"));
@@ -122,7 +123,7 @@ TEST_F(KorvaneBlobExternalFileReaderTest, LengthWordsBeyondTheFileStopTheLoad)
     hugeText.insert(hugeText.begin() + 9, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F});
     Bytes hugeData = RecordBytes("D", "d", Bytes());
     hugeData.resize(hugeData.size() - 8);
-    const Bytes dataWord = Hex("00 00 00 40 00 00 00 00");
+    const Bytes dataWord = Hex("00 00 00 00 00 00 00 40");
     hugeData.insert(hugeData.end(), dataWord.begin(), dataWord.end());
     hugeData.insert(hugeData.end(), 16, 0xAB);
     const Bytes damaged[] = {hugeKey, hugeText, hugeData};

@@ -2,6 +2,7 @@
 // the golden file, random sizes, and every truncation of a valid file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -115,6 +116,21 @@ TEST_F(KorvaneBlobFileRoundTripTest, StylesOfRandomSizesComeBackUnderTheirKeys)
     }
 }
 
+TEST_F(KorvaneBlobFileRoundTripTest, FileNamesWithSpacesAndNonAsciiCharacters)
+{
+    const std::string document = dir.File("Modèle d'essai 模型.v2.xml");
+    const QEL::UTF16String path = KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(U16(document));
+    EXPECT_EQ(path, U16(dir.File("Modèle d'essai 模型.v2.qelkorvane")));
+    XMLKorvaneStyle style("Stahl-ß", U16("Stahl"));
+    style.SetSerializedAsset(MakeAsset("s", Hex("01 02")).release());
+    KorvaneBlobExternalFileWriter writer(path);
+    ASSERT_TRUE(writer.WriteKorvaneInfo(&style));
+    writer.CloseQELKorvaneFile();
+    ASSERT_TRUE(KorvaneBlobExternalFileReader(path).LoadKorvaneFromExternalFile(assets));
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets.begin()->first, UTF8String("Stahl-ß"));
+}
+
 // Every prefix of a valid file loads exactly the records complete in it.
 TEST_F(KorvaneBlobFileRoundTripTest, EveryTruncationLoadsExactlyTheCompleteRecords)
 {
@@ -138,11 +154,15 @@ TEST_F(KorvaneBlobFileRoundTripTest, EveryTruncationLoadsExactlyTheCompleteRecor
         ReleaseAll(assets);
         const bool loaded = Load(path);
         EXPECT_EQ(loaded, cut >= 8) << cut;
-        std::size_t expectedEntries = 0;
+        std::vector<std::string> expectedKeys;
         for (std::size_t i = 0; i < records.size(); ++i)
             if (keys[i] && ends[i] <= cut)
-                ++expectedEntries;
-        ASSERT_EQ(assets.size(), expectedEntries) << cut;
+                expectedKeys.push_back(keys[i]);
+        std::vector<std::string> loadedKeys;
+        for (const auto& entry : assets)
+            loadedKeys.push_back(entry.first.Str());
+        std::sort(expectedKeys.begin(), expectedKeys.end());
+        ASSERT_EQ(loadedKeys, expectedKeys) << cut;
         if (ends[0] <= cut) {
             EXPECT_EQ(assets.at(UTF8String("A"))->text.Str(), "alpha") << cut;
         }

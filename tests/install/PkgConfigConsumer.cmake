@@ -1,0 +1,31 @@
+# cmake -DPKG_CONFIG=... -DPREFIX=... -DLIBDIR=... -DCXX=... -DCXX_FLAGS=... -DLINK_FLAGS=...
+#       -DSOURCE=... -DWORK_DIR=... -P PkgConfigConsumer.cmake
+# Builds the consumer with nothing but the compiler and the installed
+# qel_xml_util.pc, then runs it.
+set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs qel_xml_util
+    OUTPUT_VARIABLE flags ERROR_VARIABLE error RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "pkg-config cannot use qel_xml_util.pc: ${error}")
+endif()
+execute_process(COMMAND "${PKG_CONFIG}" --modversion qel_xml_util
+    OUTPUT_VARIABLE version OUTPUT_STRIP_TRAILING_WHITESPACE)
+message(STATUS "qel_xml_util ${version}: ${flags}")
+cmake_policy(VERSION 3.25)
+
+separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}")
+execute_process(
+    COMMAND "${CXX}" -std=c++17 ${cxx_flags} "${SOURCE}" -o "${WORK_DIR}/qel_consumer" ${flags} ${link_flags}
+            "-Wl,-rpath,${PREFIX}/${LIBDIR}" -ldl
+    RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the consumer does not build with the pkg-config flags")
+endif()
+execute_process(COMMAND "${WORK_DIR}/qel_consumer" "${PREFIX}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the pkg-config consumer failed: ${status}")
+endif()

@@ -116,12 +116,14 @@ void KorvaneBlobExternalFileWriter::CreateQELKorvaneFile(bool swapBytes)
         m_stream->failed = true;
 }
 
-// The asset's bytes go from its own buffer to the stream in one write.
+// The asset's bytes go from its own buffer to the stream in one write. The
+// id is taken first: if the style throws, no part of the record is written.
 bool KorvaneBlobExternalFileWriter::WriteKorvaneExternalFile(IRenderStyle* style, const KorvaneSerializedAsset* asset)
 {
+    const UTF8String id = style->Id();
     std::FILE* file = m_stream->file;
     const bool swapBytes = IOUtil::IsBigEndian();
-    BinaryReadWriteUtil::WriteFileData(file, style->Id(), swapBytes);
+    BinaryReadWriteUtil::WriteFileData(file, id, swapBytes);
     BinaryReadWriteUtil::WriteFileData(file, asset->text, swapBytes);
     const std::uint64_t size = asset->data ? asset->size : 0;
     if (BinaryReadWriteUtil::WriteFileData(file, asset->data, size, swapBytes) != size)

@@ -1,0 +1,62 @@
+// Layout of the persistent-id side file, shared by its writer and reader.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+namespace QEL {
+
+/// The ".qelid" side file (internal to the library). Every number is a
+/// uint64, little-endian on disk; strings are a uint64 byte count and the
+/// UTF-8 bytes:
+///
+///   file   = body count B, then B body records
+///   record = body id (string), entry count N, N entries
+///   entry  = data id (string), list count M, M id lists
+///   list   = id count P, P ids (each int sign-extended to 64 bits)
+class SubObjectPersistentIdFile {
+public:
+    /// The side file of a document: the document path up to the last '.'
+    /// of its file name, then ".qelid"; a file name without '.' gets
+    /// ".qelid" appended. Dots in folder names are never cut at, so the
+    /// side file always lands beside its document.
+    static UTF16String SidePath(const UTF16String& documentPath);
+
+    /// Appends the record of one body to `out`, with numbers in file order
+    /// when `swapBytes` says the host is big-endian. Data ids whose list of
+    /// id lists is empty get no entry. Returns the number of entries.
+    static std::uint64_t EncodeRecord(const UTF8String& bodyId, const DataIdToPersistentIdMap& ids, bool swapBytes,
+                                      std::vector<unsigned char>& out);
+};
+
+/// Bounds-checked decoding over bytes held in memory. Every read checks
+/// what is left first and fails, without moving, when the bytes are not
+/// all there.
+class SubObjectPersistentIdCursor {
+public:
+    SubObjectPersistentIdCursor(const unsigned char* data, std::size_t size, bool swapBytes)
+        : m_at(data), m_end(data + size), m_swapBytes(swapBytes)
+    {
+    }
+
+    std::size_t Left() const { return static_cast<std::size_t>(m_end - m_at); }
+    bool ReadU64(std::uint64_t& value);
+    /// A string cut before its first zero byte, all its bytes consumed.
+    bool ReadString(UTF8String& text);
+    /// Reads `count` ids; false when fewer than count * 8 bytes are left.
+    bool ReadIds(std::uint64_t count, PersistentIdSet& ids);
+
+private:
+    std::uint64_t Decode(const unsigned char* bytes) const;
+
+    const unsigned char* m_at;
+    const unsigned char* m_end;
+    bool m_swapBytes;
+};
+
+}  // namespace QEL

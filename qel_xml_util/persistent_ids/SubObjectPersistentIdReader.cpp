@@ -1,0 +1,193 @@
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xercesc/util/XMLString.hpp>
+
+#include <qel_api/IOUtil.h>
+#include <qel_api/StringUtil.h>
+
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdFile.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+
+using xercesc::DOMNode;
+using xercesc::XMLString;
+
+namespace QEL {
+
+namespace {
+
+// The bytes of the whole stream; never more than the stream holds.
+std::vector<unsigned char> ReadAll(std::FILE* file)
+{
+    std::vector<unsigned char> bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        long size = std::ftell(file);
+        std::rewind(file);
+        if (size > 0) {
+            bytes.resize(static_cast<std::size_t>(size));
+            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+            return bytes;
+        }
+    }
+    constexpr std::size_t kChunk = 1 << 16;
+    for (;;) {
+        std::size_t at = bytes.size();
+        bytes.resize(at + kChunk);
+        std::size_t got = std::fread(bytes.data() + at, 1, kChunk, file);
+        bytes.resize(at + got);
+        if (got < kChunk)
+            return bytes;
+    }
+}
+
+// One body record into `maps`. False when the record is not all there.
+bool ReadRecord(SubObjectPersistentIdCursor& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+{
+    UTF8String bodyId;
+    std::uint64_t entries = 0;
+    if (!in.ReadString(bodyId) || !in.ReadU64(entries))
+        return false;
+    if (entries == 0)
+        return true;
+    // Every entry takes at least 16 bytes: no reservation beyond the file.
+    auto map = std::make_unique<EditableDataIdToPersistentIdMap>();
+    map->Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entries, in.Left() / 16)));
+    for (std::uint64_t e = 0; e < entries; ++e) {
+        UTF8String dataId;
+        std::uint64_t listCount = 0;
+        if (!in.ReadString(dataId) || !in.ReadU64(listCount))
+            return false;
+        if (listCount == 0)
+            continue;
+        PersistentIdSetSet lists;
+        lists.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(listCount, in.Left() / 8)));
+        for (std::uint64_t l = 0; l < listCount; ++l) {
+            std::uint64_t idCount = 0;
+            if (!in.ReadU64(idCount))
+                return false;
+            if (idCount == 0)
+                continue;
+            PersistentIdSet ids;
+            if (!in.ReadIds(idCount, ids))
+                return false;
+            lists.Add(std::move(ids));
+        }
+        map->SetPersistentID(dataId, std::move(lists));
+    }
+    // A record under an empty body id cannot be looked up: read, then dropped.
+    if (!bodyId.IsEmpty() && maps.find(bodyId) == maps.end())
+        maps.emplace(bodyId, map.release());
+    return true;
+}
+
+// The ids of an "ID" text such as "7_-2". Plain decimal pieces are
+// converted directly; anything else goes through StringUtil::ToInt, and a
+// piece it refuses gives 0.
+void ParseIdList(const std::string& text, PersistentIdSet& ids)
+{
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('_', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start) {
+            const char* first = text.data() + start;
+            const char* last = text.data() + end;
+            const char* digits = *first == '-' ? first + 1 : first;
+            int value = 0;
+            if (digits != last && std::all_of(digits, last, [](char c) { return c >= '0' && c <= '9'; })) {
+                std::from_chars(first, last, value);
+            } else {
+                std::string piece(first, last);
+                StringUtil::ToInt(piece.c_str(), value, 10);
+            }
+            ids.Add(value);
+        }
+        start = end + 1;
+    }
+}
+
+}  // namespace
+
+SubObjectPersistentIdReader::SubObjectPersistentIdReader() : m_swapBytes(IOUtil::IsBigEndian()) {}
+
+SubObjectPersistentIdReader& SubObjectPersistentIdReader::operator=(const SubObjectPersistentIdReader& other)
+{
+    m_swapBytes = other.m_swapBytes;
+    return *this;
+}
+
+SubObjectPersistentIdReader& SubObjectPersistentIdReader::operator=(SubObjectPersistentIdReader&& other)
+{
+    m_swapBytes = other.m_swapBytes;
+    return *this;
+}
+
+SubObjectPersistentIdReader::~SubObjectPersistentIdReader() = default;
+
+bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(const UTF16String& path,
+                                                             std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+{
+    maps.clear();
+    std::vector<unsigned char> bytes;
+    {
+        FilePtr file(UTF8String(path), UTF8String("rb"));
+        if (!file.Get())
+            return false;
+        bytes = ReadAll(file);
+    }
+    SubObjectPersistentIdCursor in(bytes.data(), bytes.size(), IOUtil::IsBigEndian());
+    std::uint64_t bodies = 0;
+    if (!in.ReadU64(bodies) || bodies == 0)
+        return false;
+    for (std::uint64_t b = 0; b < bodies; ++b)
+        if (!ReadRecord(in, maps))
+            break;
+    return true;
+}
+
+void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* node, EditableDataIdToPersistentIdMap& idMap)
+{
+    if (!node)
+        return;
+    const XStr face("Face");
+    const XStr edge("Edge");
+    const XStr persistentIds("PersistentIds");
+    const XStr persistentId("PersistentId");
+    const XStr id("ID");
+    for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        const XMLCh* name = child->getNodeName();
+        if (XMLString::compareString(name, face.unicodeForm()) != 0 &&
+            XMLString::compareString(name, edge.unicodeForm()) != 0)
+            continue;
+        UTF8String dataId;
+        XMLUtils::GetNodeAttribute(child, id.unicodeForm(), dataId);
+        for (DOMNode* group = child->getFirstChild(); group; group = group->getNextSibling()) {
+            if (XMLString::compareString(group->getNodeName(), persistentIds.unicodeForm()) != 0)
+                continue;
+            PersistentIdSetSet lists;
+            for (DOMNode* one = group->getFirstChild(); one; one = one->getNextSibling()) {
+                if (XMLString::compareString(one->getNodeName(), persistentId.unicodeForm()) != 0)
+                    continue;
+                UTF8String text;
+                XMLUtils::GetNodeAttribute(one, id.unicodeForm(), text);
+                if (text.IsEmpty())
+                    continue;
+                PersistentIdSet ids;
+                ParseIdList(text.Str(), ids);
+                lists.Add(std::move(ids));
+            }
+            idMap.SetPersistentID(dataId, lists);
+        }
+    }
+}
+
+}  // namespace QEL

@@ -1,0 +1,54 @@
+// Reads back the persistent ids of B-rep faces and edges, from the XML
+// document or from the ".qelid" side file.
+#pragma once
+
+#include <map>
+
+#include <xercesc/dom/DOMNode.hpp>
+
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/QelXmlUtilExport.h"
+
+namespace QEL {
+
+/// Reader of what SubObjectPersistentIdWriter wrote.
+class QEL_XML_UTIL_EXPORT SubObjectPersistentIdReader {
+public:
+    SubObjectPersistentIdReader();
+    SubObjectPersistentIdReader(const SubObjectPersistentIdReader&) = default;
+    SubObjectPersistentIdReader& operator=(const SubObjectPersistentIdReader&);
+    SubObjectPersistentIdReader& operator=(SubObjectPersistentIdReader&&);
+    virtual ~SubObjectPersistentIdReader();
+
+    /// Empties `maps` (without releasing what it pointed to), then fills it
+    /// with one new map per body id of the side file at `path`. Every map
+    /// entered belongs to the caller (delete each). False when the file
+    /// cannot be opened or its body count is 0 (then `maps` stays empty).
+    ///
+    /// What is dropped on the way: a record with no entries gives no map;
+    /// an entry with no id lists and an id list with no ids are left out;
+    /// a body id seen before keeps its first map; a record whose body id is
+    /// empty is read in full and discarded. Texts are cut before a zero
+    /// byte.
+    ///
+    /// Damaged files: the whole file is read into memory (bounded by its
+    /// size) and every count and length is checked against the bytes left.
+    /// Reading stops at the first body record the file does not hold in
+    /// full; the records before it load and the result is still true.
+    bool LoadSubObjectPersistentIds(const UTF16String& path, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+
+    /// Reads the "Face" and "Edge" children of `node` (not deeper ones, and
+    /// nothing else) into `idMap`: one SetPersistentID per "PersistentIds"
+    /// child, with one id list per "PersistentId" whose "ID" is not empty.
+    /// The "ID" text is split at '_' (empty pieces are skipped); a piece
+    /// that is no decimal int gives 0. A null `node` does nothing.
+    void ReadSubObjectPersistentIdsFromXML(xercesc::DOMNode* node, EditableDataIdToPersistentIdMap& idMap);
+
+private:
+    bool m_swapBytes;
+};
+
+}  // namespace QEL

@@ -1,0 +1,236 @@
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include <gex_kernel/EntityIterator.h>
+#include <gex_kernel/Queries.h>
+#include <qel_api/IOUtil.h>
+#include <qel_api/StringUtil.h>
+
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdFile.h"
+#include "qel_xml_util/text/XStr.h"
+
+using xercesc::DOMElement;
+
+namespace QEL {
+
+namespace {
+
+// A record buffer up to this size is kept for the next body; a larger one
+// goes with its body.
+constexpr std::size_t kKeptRecordCapacity = 1 << 20;
+
+const XMLCh* AsXml(const std::u16string& text)
+{
+    return reinterpret_cast<const XMLCh*>(text.c_str());
+}
+
+const XMLCh* AsXml(const UTF16String& text)
+{
+    return reinterpret_cast<const XMLCh*>(text.Value());
+}
+
+// The ids of one list as "7_-2": each id's "%d" text, joined by '_'.
+void IdListText(const PersistentIdSet& list, std::u16string& text)
+{
+    text.clear();
+    char digits[16];
+    bool first = true;
+    for (int id : list) {
+        if (!first)
+            text.push_back(u'_');
+        first = false;
+        std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, id);
+        for (const char* c = digits; c != r.ptr; ++c)
+            text.push_back(static_cast<char16_t>(*c));
+    }
+}
+
+}  // namespace
+
+struct SubObjectPersistentIdWriter::SideFile {
+    SideFile() = default;
+    SideFile(const SideFile&) = delete;
+    SideFile& operator=(const SideFile&) = delete;
+    // A file its writers never closed is closed without its count, so it
+    // reads as holding nothing.
+    ~SideFile()
+    {
+        if (file)
+            std::fclose(file);
+    }
+
+    std::FILE* file = nullptr;
+    bool closed = false;
+    std::int32_t bodyCount = 0;
+    std::vector<unsigned char> record;
+};
+
+struct SubObjectPersistentIdWriter::XmlNames {
+    XStr face{"Face"};
+    XStr edge{"Edge"};
+    XStr id{"ID"};
+    XStr adjacentFaceId{"AdjacentFaceId"};
+    XStr persistentIds{"PersistentIds"};
+    XStr count{"Count"};
+    XStr persistentId{"PersistentId"};
+    std::u16string idText;
+};
+
+SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(xercesc::DOMDocument* document)
+    : m_swapBytes(IOUtil::IsBigEndian()), m_document(document), m_sideFile(std::make_shared<SideFile>())
+{
+}
+
+SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(const SubObjectPersistentIdWriter& other) = default;
+SubObjectPersistentIdWriter& SubObjectPersistentIdWriter::operator=(const SubObjectPersistentIdWriter& other) = default;
+SubObjectPersistentIdWriter::~SubObjectPersistentIdWriter() = default;
+
+void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DOMElement* parent,
+                                                     std::map<UTF8String, DOMElement*>* faceElements)
+{
+    if (!brep || !body)
+        return;
+    const DataIdToPersistentIdMap* ids = brep->PersistentIDsMap();
+    if (!ids)
+        return;
+    const std::size_t n = ids->SubObjectCount();
+    if (n == 0)
+        return;
+
+    std::unordered_set<std::string> faceIds;
+    for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it) {
+        GEX::gex_array<DXID_DATA> records;
+        trq_get_datax_id(static_cast<FACE*>(it), records);
+        for (const DXID_DATA* r = records.begin(); r != records.end(); ++r)
+            faceIds.insert(r->dx_id());
+    }
+
+    std::unordered_map<std::string, std::string> edgeToFace;
+    for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it) {
+        EDGE* edge = it;
+        if (!edge)
+            continue;
+        GEX::gex_array<FACE*> faces;
+        TRQ_QUERY::get_faces(edge, faces);
+        if (faces.end() - faces.begin() != 1)
+            continue;
+        GEX::gex_array<DXID_DATA> edgeRecords;
+        GEX::gex_array<DXID_DATA> faceRecords;
+        trq_get_datax_id(edge, edgeRecords);
+        trq_get_datax_id(faces[0], faceRecords);
+        if (edgeRecords.begin() != edgeRecords.end() && faceRecords.begin() != faceRecords.end())
+            edgeToFace.emplace(edgeRecords[0].dx_id(), faceRecords[0].dx_id());
+    }
+
+    if (!m_document || !parent)
+        return;
+    XmlNames names;
+    for (std::size_t i = 0; i < n; ++i) {
+        const UTF8String dataId = ids->DataId(i);
+        const PersistentIdSetSet& lists = ids->PersistentID(dataId);
+        if (!lists.IsEmpty() && faceIds.count(dataId.Str()) != 0)
+            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, true, nullptr, faceElements);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const UTF8String dataId = ids->DataId(i);
+        const PersistentIdSetSet& lists = ids->PersistentID(dataId);
+        if (lists.IsEmpty())
+            continue;
+        auto adjacent = edgeToFace.find(dataId.Str());
+        if (adjacent != edgeToFace.end())
+            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, false, &adjacent->second, nullptr);
+    }
+}
+
+void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& names, DOMElement* parent,
+                                                                   const PersistentIdSetSet& lists,
+                                                                   const UTF8String& dataId, bool isFace,
+                                                                   const std::string* adjacentFace,
+                                                                   std::map<UTF8String, DOMElement*>* faceElements)
+{
+    if (!m_document || !parent || lists.IsEmpty())
+        return;
+    DOMElement* element = nullptr;
+    if (faceElements) {
+        auto found = faceElements->find(dataId);
+        if (found != faceElements->end())
+            element = found->second;
+    }
+    if (!element) {
+        element = m_document->createElement((isFace ? names.face : names.edge).unicodeForm());
+        element->setAttribute(names.id.unicodeForm(), AsXml(UTF16String(dataId)));
+    }
+    if (!isFace && adjacentFace && !adjacentFace->empty())
+        element->setAttribute(names.adjacentFaceId.unicodeForm(), AsXml(UTF16String(UTF8String(*adjacentFace))));
+
+    DOMElement* idsElement = m_document->createElement(names.persistentIds.unicodeForm());
+    idsElement->setAttribute(names.count.unicodeForm(), XStr(static_cast<std::uint64_t>(lists.Size())).unicodeForm());
+    element->appendChild(idsElement);
+    std::u16string& text = names.idText;
+    for (const PersistentIdSet& list : lists) {
+        IdListText(list, text);
+        DOMElement* idElement = m_document->createElement(names.persistentId.unicodeForm());
+        idElement->setAttribute(names.id.unicodeForm(), AsXml(text));
+        idsElement->appendChild(idElement);
+    }
+    parent->appendChild(element);
+}
+
+void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* ids, const UTF8String& bodyId,
+                                                      const UTF16String& documentPath, DOMElement* infoParent)
+{
+    SideFile& side = *m_sideFile;
+    if (side.closed)
+        return;
+    if (!side.file) {
+        const UTF16String path = SubObjectPersistentIdFile::SidePath(documentPath);
+        side.file = IOUtil::OpenFile(UTF8String(path), UTF8String("wb"));
+        if (!side.file)
+            return;
+        BinaryReadWriteUtil::BinaryWrite(side.file, std::uint64_t{0}, m_swapBytes);
+        if (m_document && infoParent) {
+            DOMElement* info = m_document->createElement(XStr("SubObjectPersistentIdInfo").unicodeForm());
+            infoParent->appendChild(info);
+            info->setAttribute(XStr("GenerateSubObjectPersistentId").unicodeForm(), XStr(true).unicodeForm());
+            info->setAttribute(XStr("Path").unicodeForm(), AsXml(StringUtil::ExtractFileName(path)));
+        }
+    }
+    if (!ids || ids->SubObjectCount() == 0 || side.bodyCount == INT32_MAX)
+        return;
+    ++side.bodyCount;
+    side.record.clear();
+    SubObjectPersistentIdFile::EncodeRecord(bodyId, *ids, m_swapBytes, side.record);
+    std::fwrite(side.record.data(), 1, side.record.size(), side.file);
+    if (side.record.capacity() > kKeptRecordCapacity)
+        std::vector<unsigned char>().swap(side.record);
+}
+
+void SubObjectPersistentIdWriter::WriteBodyCountToExternalFile()
+{
+    SideFile& side = *m_sideFile;
+    if (!side.file || side.bodyCount <= 0)
+        return;
+    std::fseek(side.file, 0, SEEK_SET);
+    BinaryReadWriteUtil::BinaryWrite(side.file, static_cast<std::uint64_t>(side.bodyCount), m_swapBytes);
+    std::fseek(side.file, 0, SEEK_END);
+}
+
+void SubObjectPersistentIdWriter::CloseFile()
+{
+    SideFile& side = *m_sideFile;
+    if (!side.file)
+        return;
+    std::fclose(side.file);
+    side.file = nullptr;
+    side.closed = true;
+}
+
+}  // namespace QEL

@@ -1,0 +1,291 @@
+// The reader: side files (golden, edge cases, damaged ones) and the XML form
+// on a real Xerces DOM.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PersistentIdTestUtil.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "support/DomTestUtil.h"
+#include "support/TempDir.h"
+
+using QEL::SubObjectPersistentIdReader;
+using qeltest::Hex;
+using qeltest::ParsedDocument;
+using qeltest::TempDir;
+using qeltest::WriteBytes;
+using namespace pidtest;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+// Little-endian encoders for hand-made side files.
+void U64(Bytes& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void Str(Bytes& out, const std::string& s)
+{
+    U64(out, s.size());
+    out.insert(out.end(), s.begin(), s.end());
+}
+
+class ReaderFileTest : public ::testing::Test {
+protected:
+    bool LoadBytes(const Bytes& bytes)
+    {
+        WriteBytes(dir.File("ids.qelid"), bytes);
+        maps.Clear();
+        return reader.LoadSubObjectPersistentIds(U16(dir.File("ids.qelid")), maps.maps);
+    }
+    Entries Body(const char* id) const { return EntriesOf(*maps.maps.at(UTF8String(id))); }
+
+    TempDir dir;
+    SubObjectPersistentIdReader reader;
+    OwnedMaps maps;
+};
+
+TEST_F(ReaderFileTest, GoldenExample)
+{
+    ASSERT_TRUE(reader.LoadSubObjectPersistentIds(
+        U16(std::string(QEL_TEST_DATA_DIR) + "/persistent_ids/one_body.qelid"), maps.maps));
+    ASSERT_EQ(maps.maps.size(), 1u);
+    EXPECT_EQ(Body("B1"), (Entries{{"F1", {{7, -2}}}}));
+}
+
+TEST_F(ReaderFileTest, NoFileOrNoCountGivesFalseAndEmptiesTheMaps)
+{
+    EditableDataIdToPersistentIdMap mine;
+    maps.maps[UTF8String("old")] = &mine;
+    EXPECT_FALSE(reader.LoadSubObjectPersistentIds(U16(dir.File("missing.qelid")), maps.maps));
+    EXPECT_TRUE(maps.maps.empty());  // and `mine` is still ours
+
+    Bytes zeroHeaderWithRecord(8, 0);
+    Str(zeroHeaderWithRecord, "B1");
+    U64(zeroHeaderWithRecord, 0);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"empty", {}}, {"short header", Hex("01 00 00")}, {"zero count", Bytes(8, 0)},
+                          {"zero count before records", zeroHeaderWithRecord}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(LoadBytes(c.bytes));
+        EXPECT_TRUE(maps.maps.empty());
+    }
+}
+
+TEST_F(ReaderFileTest, WhatTheFormatDrops)
+{
+    Bytes f;
+    U64(f, 7);
+    // B1: an entry without lists, one with only empty lists, one with an
+    // empty list before the list 5.
+    Str(f, "B1");
+    U64(f, 3);
+    Str(f, "none");
+    U64(f, 0);
+    Str(f, "blank");
+    U64(f, 1);
+    U64(f, 0);
+    Str(f, "F1");
+    U64(f, 2);
+    U64(f, 0);
+    U64(f, 1);
+    U64(f, 5);
+    // Under an empty body id: read in full and dropped, later bodies intact.
+    Str(f, "");
+    U64(f, 1);
+    Str(f, "lost");
+    U64(f, 1);
+    U64(f, 2);
+    U64(f, 1);
+    U64(f, 2);
+    // B2 without entries gives no map.
+    Str(f, "B2");
+    U64(f, 0);
+    // B3: only entries without lists gives an empty map.
+    Str(f, "B3");
+    U64(f, 1);
+    Str(f, "x");
+    U64(f, 0);
+    // A second B1 is dropped; texts are cut before a zero byte; ids keep
+    // their low 32 bits.
+    Str(f, "B1");
+    U64(f, 1);
+    Str(f, "other");
+    U64(f, 1);
+    U64(f, 1);
+    U64(f, 9);
+    Str(f, std::string("B4\0tail", 7));
+    U64(f, 1);
+    Str(f, std::string("F\0x", 3));
+    U64(f, 1);
+    U64(f, 4);
+    U64(f, 0x7FFFFFFF);
+    U64(f, 0xFFFFFFFF80000000ULL);
+    U64(f, 0x0000000100000005ULL);
+    U64(f, 0xFFFFFFFFFFFFFFFFULL);
+    Str(f, "B5");
+    U64(f, 1);
+    Str(f, "");
+    U64(f, 1);
+    U64(f, 1);
+    U64(f, 3);
+
+    ASSERT_TRUE(LoadBytes(f));
+    ASSERT_EQ(maps.maps.size(), 4u);
+    EXPECT_EQ(Body("B1"), (Entries{{"blank", {}}, {"F1", {{5}}}}));
+    EXPECT_EQ(maps.maps.count(UTF8String("B2")), 0u);
+    EXPECT_EQ(maps.maps.count(UTF8String("")), 0u);
+    EXPECT_EQ(Body("B3"), Entries{});
+    EXPECT_EQ(Body("B4"), (Entries{{"F", {{INT_MAX, INT_MIN, 5, -1}}}}));
+    EXPECT_EQ(Body("B5"), (Entries{{"", {{3}}}}));
+}
+
+TEST_F(ReaderFileTest, HostileCountsAndLengthsStopAtTheDamage)
+{
+    Bytes good;
+    U64(good, 1000000);
+    Str(good, "B1");
+    U64(good, 1);
+    Str(good, "F1");
+    U64(good, 1);
+    U64(good, 1);
+    U64(good, 42);
+
+    // `good`, then a second record "B2" (its body id, then `words`).
+    auto with = [&](std::initializer_list<std::uint64_t> words, bool named = true) {
+        Bytes f = good;
+        if (named)
+            Str(f, "B2");
+        for (std::uint64_t w : words)
+            U64(f, w);
+        return f;
+    };
+    auto entry = [&](std::initializer_list<std::uint64_t> words) {
+        Bytes f = good;
+        Str(f, "B2");
+        U64(f, 1);
+        Str(f, "F2");
+        for (std::uint64_t w : words)
+            U64(f, w);
+        return f;
+    };
+    const std::uint64_t huge = 0xFFFFFFFFFFFFFFFFULL;
+    Bytes pastTheEnd = good;
+    U64(pastTheEnd, 3);
+    pastTheEnd.push_back('B');
+    pastTheEnd.push_back('2');
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"body id length", with({huge}, false)},
+        {"body id length just past the end", pastTheEnd},
+        {"entry count", with({huge})},
+        {"data id length", with({1, huge})},
+        {"list count", entry({huge})},
+        {"id count", entry({1, huge, 1, 2})},
+        {"id count one too many", entry({1, 3, 1, 2})},
+        {"many empty lists", entry({huge, 0, 0, 0})},
+        {"many entries without lists", with({huge, 0, 0, 0, 0})},
+        {"record cut after its entry count", with({1})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LoadBytes(c.bytes));
+        ASSERT_EQ(maps.maps.size(), 1u);
+        EXPECT_EQ(Body("B1"), (Entries{{"F1", {{42}}}}));
+    }
+}
+
+// A recording map: the calls the XML reader makes, in order.
+class CallLog : public EditableDataIdToPersistentIdMap {
+public:
+    void SetPersistentID(const UTF8String& dataId, const PersistentIdSetSet& lists) override
+    {
+        calls.push_back(pidtest::Entry{dataId.Str(), lists});
+        EditableDataIdToPersistentIdMap::SetPersistentID(dataId, lists);
+    }
+    Entries calls;
+};
+
+Entries ReadXml(const std::string& xml)
+{
+    ParsedDocument doc(xml);
+    CallLog log;
+    SubObjectPersistentIdReader().ReadSubObjectPersistentIdsFromXML(doc.Root(), log);
+    return log.calls;
+}
+
+TEST(ReaderXmlTest, FacesAndEdgesAlike)
+{
+    EXPECT_EQ(ReadXml("<Body>"
+                      "<Face ID='F1'><PersistentIds Count='2'>"
+                      "<PersistentId ID='7_-2'/><PersistentId ID='12'/></PersistentIds></Face>"
+                      "<Edge ID='E1' AdjacentFaceId='F1'><PersistentIds Count='9'><PersistentId ID='3'/>"
+                      "</PersistentIds><PersistentIds/></Edge>"
+                      "</Body>"),
+              (Entries{{"F1", {{7, -2}, {12}}}, {"E1", {{3}}}, {"E1", {}}}));
+}
+
+TEST(ReaderXmlTest, OnlyDirectFaceAndEdgeChildren)
+{
+    EXPECT_EQ(ReadXml("<Body>"
+                      "text<!-- <Face ID='c'/> -->"
+                      "<face ID='lower'><PersistentIds><PersistentId ID='1'/></PersistentIds></face>"
+                      "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId='True' Path='x.qelid'/>"
+                      "<Group><Face ID='deep'><PersistentIds><PersistentId ID='2'/></PersistentIds></Face></Group>"
+                      "<Face ID='F'><Other><PersistentIds><PersistentId ID='3'/></PersistentIds></Other>"
+                      "<PersistentIds>t<PersistentID ID='4'/><PersistentId ID='5'/></PersistentIds></Face>"
+                      "<Face/>"
+                      "</Body>"),
+              (Entries{{"F", {{5}}}}));
+}
+
+TEST(ReaderXmlTest, IdTexts)
+{
+    struct Case {
+        const char* id;
+        PersistentIdSetSet lists;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"1__2", {{1, 2}}},
+        {"_3_", {{3}}},
+        {"_", {{}}},
+        {"-2147483648_2147483647", {{INT_MIN, INT_MAX}}},
+        {"2147483648_x_1.5_-_+4", {{0, 0, 0, 0, 4}}},
+        {"007_-0", {{7, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        std::string xml = std::string("<B><Face ID='F'><PersistentIds><PersistentId ID='") + c.id +
+                          "'/></PersistentIds></Face></B>";
+        EXPECT_EQ(ReadXml(xml), (Entries{{"F", c.lists}}));
+    }
+    EXPECT_EQ(ReadXml("<B><Face><PersistentIds><PersistentId/><PersistentId ID='1'/></PersistentIds></Face></B>"),
+              (Entries{{"", {{1}}}}));
+
+    CallLog untouched;
+    SubObjectPersistentIdReader().ReadSubObjectPersistentIdsFromXML(nullptr, untouched);
+    EXPECT_TRUE(untouched.calls.empty());
+}
+
+TEST(ReaderShape, AssignmentsCopyTheReader)
+{
+    SubObjectPersistentIdReader a;
+    SubObjectPersistentIdReader b;
+    EXPECT_EQ(&(a = b), &a);
+    EXPECT_EQ(&(a = SubObjectPersistentIdReader()), &a);
+}
+
+}  // namespace

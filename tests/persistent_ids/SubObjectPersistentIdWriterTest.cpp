@@ -1,0 +1,368 @@
+// The writer: XML elements from a kernel body and its B-rep's map, and the
+// side file with its info element, including the undefined call orders.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "PersistentIdTestUtil.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "support/DomTestUtil.h"
+#include "support/TempDir.h"
+
+using QEL::SubObjectPersistentIdReader;
+using QEL::SubObjectPersistentIdWriter;
+using qeltest::Attr;
+using qeltest::NewDocument;
+using qeltest::ReadBytes;
+using qeltest::TempDir;
+using namespace pidtest;
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+
+namespace {
+
+std::vector<DOMElement*> Children(const DOMNode* node)
+{
+    std::vector<DOMElement*> out;
+    for (DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling())
+        if (c->getNodeType() == DOMNode::ELEMENT_NODE)
+            out.push_back(static_cast<DOMElement*>(c));
+    return out;
+}
+
+std::string Name(const DOMNode* node)
+{
+    return qeltest::Utf8(node->getNodeName());
+}
+
+// "Face F1 [2: 7_-2 12]" for one written element.
+std::string Describe(const DOMElement* e)
+{
+    std::string text = Name(e) + " " + Attr(e, "ID");
+    if (Name(e) == "Edge")
+        text += " adj=" + Attr(e, "AdjacentFaceId");
+    for (DOMElement* ids : Children(e)) {
+        text += " [" + Attr(ids, "Count") + ":";
+        for (DOMElement* one : Children(ids))
+            text += " " + Attr(one, "ID");
+        text += "]";
+    }
+    return text;
+}
+
+std::vector<std::string> DescribeChildren(const DOMNode* parent)
+{
+    std::vector<std::string> out;
+    for (DOMElement* e : Children(parent))
+        out.push_back(Describe(e));
+    return out;
+}
+
+class WriterXmlTest : public ::testing::Test {
+protected:
+    // Faces F1 (also known as F1b), F2, F3 without persistent ids; boundary
+    // edges E1 (second datax id E1b) on F1 and E3 on F2; E2 between F1 and
+    // F2; E4 free; an empty edge slot.
+    WriterXmlTest()
+    {
+        FACE* f1 = builder.Face({"F1", "F1b"});
+        FACE* f2 = builder.Face({"F2"});
+        builder.Face({"F3"});
+        builder.Edge({"E1", "E1b"}, {f1});
+        builder.Edge({"E2"}, {f1, f2});
+        builder.EmptyEdgeSlot();
+        builder.Edge({"E3"}, {f2});
+        builder.Edge({"E4"});
+    }
+
+    GEX::BodyBuilder builder;
+    NewDocument doc;
+};
+
+TEST_F(WriterXmlTest, FacesThenEdgesInMapOrder)
+{
+    auto brep = MakeBrep(builder.Release(),
+                         {{"E3", {{4}}},
+                          {"F2", {{7, -2}, {12}}},
+                          {"E2", {{5}}},
+                          {"F1b", {{1}, {}}},
+                          {"E4", {{6}}},
+                          {"E1", {{-2147483647 - 1, 2147483647}}},
+                          {"E1b", {{9}}},
+                          {"F3", {}},
+                          {"nowhere", {{8}}}});
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
+                                        "Face F2 [2: 7_-2 12]",
+                                        "Face F1b [2: 1 ]",
+                                        "Edge E3 adj=F2 [1: 4]",
+                                        "Edge E1 adj=F1 [1: -2147483648_2147483647]",
+                                    }));
+}
+
+TEST_F(WriterXmlTest, FaceElementMapReceivesThePersistentIds)
+{
+    auto brep = MakeBrep(builder.Release(), {{"F1", {{3}}}, {"F2", {{4}}}});
+    DOMElement* container = doc.AddElement(doc.Root(), "Bodies");
+    DOMElement* existing = doc.AddElement(container, "Surface");
+    existing->setAttribute(qeltest::Xml("Name").c_str(), qeltest::Xml("top").c_str());
+    DOMElement* parent = doc.AddElement(doc.Root(), "Body");
+    doc.AddElement(parent, "First");
+    std::map<UTF8String, DOMElement*> faceElements{{UTF8String("F1"), existing}, {UTF8String("F2"), nullptr}};
+
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), parent, &faceElements);
+    std::vector<DOMElement*> children = Children(parent);
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(Name(children[0]), "First");
+    EXPECT_EQ(children[1], existing);
+    EXPECT_EQ(Attr(existing, "Name"), "top");
+    EXPECT_EQ(Attr(existing, "ID"), "<missing>");
+    EXPECT_EQ(Describe(existing), "Surface <missing> [1: 3]");
+    EXPECT_EQ(Describe(children[2]), "Face F2 [1: 4]");
+    EXPECT_TRUE(Children(container).empty());
+    EXPECT_EQ(faceElements.size(), 2u);
+}
+
+TEST_F(WriterXmlTest, NothingToWriteLeavesTheDocumentAlone)
+{
+    BODY* body = builder.Body();
+    auto brep = MakeBrep(builder.Release(), {{"F1", {{1}}}, {"E1", {{2}}}});
+    auto empty = MakeBrep(nullptr, {});
+    QEL::DetachableGEXBrep noMap(UTF8String("N"), UTF16String(u"N"), nullptr, QEL::IBrep::kProducerGeometryType_Exact);
+
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(nullptr, body, doc.Root(), nullptr);
+    writer.WriteToXmlDocument(brep.get(), nullptr, doc.Root(), nullptr);
+    writer.WriteToXmlDocument(brep.get(), body, nullptr, nullptr);
+    writer.WriteToXmlDocument(empty.get(), body, doc.Root(), nullptr);
+    writer.WriteToXmlDocument(&noMap, body, doc.Root(), nullptr);
+    SubObjectPersistentIdWriter noDocument(nullptr);
+    noDocument.WriteToXmlDocument(brep.get(), body, doc.Root(), nullptr);
+    EXPECT_TRUE(Children(doc.Root()).empty());
+
+    BODY bare;
+    writer.WriteToXmlDocument(brep.get(), &bare, doc.Root(), nullptr);
+    EXPECT_TRUE(Children(doc.Root()).empty());
+}
+
+class WriterFileTest : public ::testing::Test {
+protected:
+    std::string DocumentPath() const { return dir.File("model.xml"); }
+    std::string SidePath() const { return dir.File("model.qelid"); }
+
+    // Loads the side file beside the document.
+    bool Load(OwnedMaps& out) const
+    {
+        SubObjectPersistentIdReader reader;
+        return reader.LoadSubObjectPersistentIds(U16(SidePath()), out.maps);
+    }
+
+    TempDir dir;
+    NewDocument doc;
+};
+
+TEST_F(WriterFileTest, GoldenExampleByteForByte)
+{
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{7, -2}}}});
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+
+    std::vector<std::uint8_t> golden = ReadBytes(std::string(QEL_TEST_DATA_DIR) + "/persistent_ids/one_body.qelid");
+    ASSERT_EQ(golden.size(), 68u);
+    EXPECT_EQ(ReadBytes(SidePath()), golden);
+
+    std::vector<DOMElement*> info = Children(doc.Root());
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(Name(info[0]), "SubObjectPersistentIdInfo");
+    EXPECT_EQ(Attr(info[0], "GenerateSubObjectPersistentId"), "True");
+    EXPECT_EQ(Attr(info[0], "Path"), "model.qelid");
+}
+
+TEST_F(WriterFileTest, FirstCallCreatesFileAndInfoEvenWithoutIds)
+{
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToExternalFile(nullptr, UTF8String("B0"), U16(DocumentPath()), doc.Root());
+    EditableDataIdToPersistentIdMap empty;
+    writer.WriteToExternalFile(&empty, UTF8String("B1"), U16(dir.File("other.xml")), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    EXPECT_EQ(ReadBytes(SidePath()), std::vector<std::uint8_t>(8, 0));
+    EXPECT_FALSE(qeltest::FileExists(dir.File("other.qelid")));
+    EXPECT_EQ(Children(doc.Root()).size(), 1u);
+    OwnedMaps maps;
+    EXPECT_FALSE(Load(maps));
+    EXPECT_TRUE(maps.maps.empty());
+}
+
+TEST_F(WriterFileTest, RecordsInCallOrderWithTheirCount)
+{
+    EditableDataIdToPersistentIdMap first = MakeMap({{"F1", {{1}}}, {"gone", {}}, {"F2", {{}, {5}}}});
+    EditableDataIdToPersistentIdMap second = MakeMap({{"E1", {{-1}}}});
+    SubObjectPersistentIdWriter writer(nullptr);
+    writer.WriteToExternalFile(&first, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    writer.WriteToExternalFile(&second, UTF8String("B2"), U16(DocumentPath()), nullptr);
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    EXPECT_TRUE(Children(doc.Root()).empty());  // no document, no info element
+
+    std::vector<std::uint8_t> bytes = ReadBytes(SidePath());
+    std::vector<std::uint8_t> expected = qeltest::Hex(
+        "02 00 00 00 00 00 00 00 |"
+        "02 00 00 00 00 00 00 00 42 31 | 02 00 00 00 00 00 00 00 |"
+        "02 00 00 00 00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 |"
+        "02 00 00 00 00 00 00 00 46 32 | 02 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 |"
+        "01 00 00 00 00 00 00 00 05 00 00 00 00 00 00 00 |"
+        "02 00 00 00 00 00 00 00 42 32 | 01 00 00 00 00 00 00 00 |"
+        "02 00 00 00 00 00 00 00 45 31 | 01 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF");
+    EXPECT_EQ(bytes, expected);
+
+    OwnedMaps maps;
+    ASSERT_TRUE(Load(maps));
+    ASSERT_EQ(maps.maps.size(), 2u);
+    EXPECT_EQ(EntriesOf(*maps.maps.at(UTF8String("B1"))),
+              (Entries{{"F1", {{1}}}, {"F2", {{5}}}}));  // the empty id list is dropped
+    EXPECT_EQ(EntriesOf(*maps.maps.at(UTF8String("B2"))), (Entries{{"E1", {{-1}}}}));
+}
+
+TEST_F(WriterFileTest, SideFileNameStaysBesideTheDocument)
+{
+    struct Case {
+        std::string folder;
+        std::string document;
+        std::string side;
+    };
+    const Case cases[] = {
+        {"plain", "model.xml", "model.qelid"},
+        {"models.old", "part", "part.qelid"},
+        {"two.dots.here", "archive.v2.xml", "archive.v2.qelid"},
+        {"caf\xC3\xA9", "sc\xC3\xA8ne 1.xml", "sc\xC3\xA8ne 1.qelid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        boost::filesystem::create_directories(dir.File(c.folder));
+        std::string document = dir.File(c.folder + "/" + c.document);
+        NewDocument d;
+        SubObjectPersistentIdWriter writer(d.Doc());
+        EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
+        writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(document), d.Root());
+        writer.WriteBodyCountToExternalFile();
+        writer.CloseFile();
+        EXPECT_TRUE(qeltest::FileExists(dir.File(c.folder + "/" + c.side)));
+        ASSERT_EQ(Children(d.Root()).size(), 1u);
+        DOMElement* info = Children(d.Root())[0];
+        EXPECT_EQ(Attr(info, "Path"), c.side);
+
+        // The "Path" attribute resolves to the file that was written.
+        UTF16String resolved = QEL::XMLUtils::GetFilePath(info, U16(document));
+        OwnedMaps maps;
+        SubObjectPersistentIdReader reader;
+        EXPECT_TRUE(reader.LoadSubObjectPersistentIds(resolved, maps.maps));
+        EXPECT_EQ(maps.maps.size(), 1u);
+    }
+}
+
+TEST_F(WriterFileTest, UncreatableFileLeavesNoTrace)
+{
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
+    std::string missing = dir.File("no/such/folder/model.xml");
+    writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(missing), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    writer.CloseFile();
+    EXPECT_FALSE(qeltest::FileExists(dir.File("no/such/folder/model.qelid")));
+    EXPECT_TRUE(Children(doc.Root()).empty());
+
+    // The next call tries again and starts the file with a fresh count.
+    writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    OwnedMaps maps;
+    EXPECT_TRUE(Load(maps));
+    EXPECT_EQ(maps.maps.size(), 1u);
+    EXPECT_EQ(ReadBytes(SidePath())[0], 1);
+}
+
+TEST_F(WriterFileTest, RecordsAfterTheCountAppendAndAreCounted)
+{
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.WriteToExternalFile(&ids, UTF8String("B2"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    OwnedMaps maps;
+    ASSERT_TRUE(Load(maps));
+    EXPECT_EQ(maps.maps.size(), 2u);
+    EXPECT_EQ(ReadBytes(SidePath())[0], 2);
+}
+
+TEST_F(WriterFileTest, NothingAfterCloseTouchesTheFile)
+{
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    std::vector<std::uint8_t> closed = ReadBytes(SidePath());
+
+    writer.CloseFile();
+    writer.WriteToExternalFile(&ids, UTF8String("B2"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    EXPECT_EQ(ReadBytes(SidePath()), closed);
+    EXPECT_EQ(Children(doc.Root()).size(), 1u);
+}
+
+TEST_F(WriterFileTest, CopiesShareOneFileAndOneCount)
+{
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
+    SubObjectPersistentIdWriter first(doc.Doc());
+    first.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    SubObjectPersistentIdWriter second(nullptr);
+    second = first;
+    second.WriteToExternalFile(&ids, UTF8String("B2"), U16(dir.File("ignored.xml")), doc.Root());
+    {
+        SubObjectPersistentIdWriter third(second);
+        third.WriteToExternalFile(&ids, UTF8String("B3"), U16(DocumentPath()), doc.Root());
+    }
+    first.WriteBodyCountToExternalFile();
+    second.CloseFile();
+    first.CloseFile();  // already closed through the copy: nothing happens
+    first.WriteToExternalFile(&ids, UTF8String("B4"), U16(DocumentPath()), doc.Root());
+
+    OwnedMaps maps;
+    ASSERT_TRUE(Load(maps));
+    EXPECT_EQ(maps.maps.size(), 3u);
+    EXPECT_EQ(maps.maps.count(UTF8String("B3")), 1u);
+    EXPECT_FALSE(qeltest::FileExists(dir.File("ignored.qelid")));
+    EXPECT_EQ(Children(doc.Root()).size(), 1u);
+}
+
+TEST_F(WriterFileTest, UnclosedWriterLeavesAFileThatHoldsNothing)
+{
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
+    {
+        SubObjectPersistentIdWriter writer(doc.Doc());
+        writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    }
+    std::vector<std::uint8_t> bytes = ReadBytes(SidePath());
+    ASSERT_GT(bytes.size(), 8u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), std::vector<std::uint8_t>(8, 0));
+    OwnedMaps maps;
+    EXPECT_FALSE(Load(maps));
+}
+
+}  // namespace

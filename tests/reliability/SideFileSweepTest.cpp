@@ -1,0 +1,270 @@
+// Every golden side file, and side files written by the library's writers,
+// cut at every length, with every byte set to 0x00, 0xFF and its complement,
+// and with every count and length word made huge: each load gives exactly
+// what the reference decoder says (for a cut file: the records complete
+// before the cut) and no single allocation outgrows the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/KorvaneSerializedAsset.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "AllocationTracker.h"
+#include "SideFileModel.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/TempDir.h"
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+using namespace qeltest;
+
+namespace {
+
+UTF16String U16(const std::string& path)
+{
+    return UTF16String(UTF8String(path));
+}
+
+std::vector<std::string> GoldenFiles(const std::string& extension)
+{
+    std::vector<std::string> files;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator(QEL_TEST_DATA_DIR))
+        if (boost::filesystem::is_regular_file(entry.path()) && entry.path().extension() == extension)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Memory a reader may hold per byte of file (an entry of 16 bytes on disk
+// is a data id string and a list in memory, about 3.5 times as large), plus
+// a fixed read buffer of at most 64 KiB.
+std::size_t AllocationBound(std::size_t fileSize)
+{
+    return 4 * fileSize + 64 * 1024;
+}
+
+struct Case {
+    std::string what;
+    Bytes bytes;
+};
+
+// The cut, changed and huge-word variants of `file`, named for messages.
+template <typename Decode>
+std::vector<Case> Variants(const std::string& name, const Bytes& file, Decode decode)
+{
+    std::vector<Case> cases;
+    for (std::size_t n = 0; n < file.size(); ++n)
+        cases.push_back({name + " cut at " + std::to_string(n), Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))});
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(~file[i])}) {
+            Bytes changed = file;
+            changed[i] = value;
+            cases.push_back({name + " byte " + std::to_string(i) + " = " + std::to_string(value), changed});
+        }
+    }
+    for (std::size_t offset : decode(file).wordOffsets) {
+        const std::uint64_t left = file.size() - offset - 8;
+        for (std::uint64_t value : {~std::uint64_t{0}, std::uint64_t{1} << 63, left + 1})
+            cases.push_back({name + " word at " + std::to_string(offset) + " = " + std::to_string(value),
+                             WithWord(file, offset, value)});
+    }
+    return cases;
+}
+
+class SideFileSweepTest : public ::testing::Test {
+protected:
+    static void TearDownTestSuite()
+    {
+        std::printf("[ sweep    ] %zu damaged .qelkorvane files, %zu damaged .qelid files tried\n", s_korvaneTried,
+                    s_pidTried);
+    }
+
+    KorvaneContent LoadKorvane(const Bytes& bytes, std::size_t& largest)
+    {
+        const std::string path = dir.File("sweep.qelkorvane");
+        WriteBytes(path, bytes);
+        std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
+        KorvaneContent content;
+        {
+            AllocationTracker tracker;
+            content.loaded = QEL::KorvaneBlobExternalFileReader(U16(path)).LoadKorvaneFromExternalFile(assets);
+            largest = tracker.Largest();
+        }
+        for (auto& entry : assets) {
+            std::unique_ptr<QEL::KorvaneSerializedAsset> asset(entry.second);
+            content.entries.emplace(entry.first.Str(),
+                                    std::make_pair(asset->text.Str(), Bytes(asset->data, asset->data + asset->size)));
+        }
+        return content;
+    }
+
+    PidContent LoadPid(const Bytes& bytes, std::size_t& largest)
+    {
+        const std::string path = dir.File("sweep.qelid");
+        WriteBytes(path, bytes);
+        std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
+        PidContent content;
+        {
+            AllocationTracker tracker;
+            content.loaded = QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(U16(path), maps);
+            largest = tracker.Largest();
+        }
+        for (auto& entry : maps) {
+            std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> map(entry.second);
+            BodyEntries entries;
+            for (std::size_t i = 0; i < map->SubObjectCount(); ++i) {
+                UTF8String dataId = map->DataId(i);
+                IdLists lists;
+                for (const QEL::PersistentIdSet& list : map->PersistentID(dataId))
+                    lists.emplace_back(list.begin(), list.end());
+                entries.emplace_back(dataId.Str(), lists);
+            }
+            content.bodies.emplace(entry.first.Str(), entries);
+        }
+        return content;
+    }
+
+    void SweepKorvane(const std::string& name, const Bytes& file)
+    {
+        for (const Case& c : Variants(name, file, DecodeKorvane)) {
+            std::size_t largest = 0;
+            KorvaneContent expected = DecodeKorvane(c.bytes);
+            KorvaneContent loaded = LoadKorvane(c.bytes, largest);
+            ASSERT_EQ(loaded.loaded, expected.loaded) << c.what;
+            ASSERT_EQ(loaded.entries, expected.entries) << c.what;
+            ASSERT_LE(largest, AllocationBound(c.bytes.size())) << c.what;
+            ++s_korvaneTried;
+        }
+    }
+
+    void SweepPid(const std::string& name, const Bytes& file)
+    {
+        for (const Case& c : Variants(name, file, DecodePid)) {
+            std::size_t largest = 0;
+            PidContent expected = DecodePid(c.bytes);
+            PidContent loaded = LoadPid(c.bytes, largest);
+            ASSERT_EQ(loaded.loaded, expected.loaded) << c.what;
+            ASSERT_EQ(loaded.bodies, expected.bodies) << c.what;
+            ASSERT_LE(largest, AllocationBound(c.bytes.size())) << c.what;
+            ++s_pidTried;
+        }
+    }
+
+    TempDir dir;
+    static std::size_t s_korvaneTried;
+    static std::size_t s_pidTried;
+};
+
+std::size_t SideFileSweepTest::s_korvaneTried = 0;
+std::size_t SideFileSweepTest::s_pidTried = 0;
+
+std::unique_ptr<QEL::KorvaneSerializedAsset> Asset(const std::string& text, const Bytes& data)
+{
+    std::unique_ptr<QEL::KorvaneSerializedAsset> asset(new QEL::KorvaneSerializedAsset);
+    asset->text = UTF8String(text);
+    asset->size = data.size();
+    if (!data.empty()) {
+        asset->data = new unsigned char[data.size()];
+        std::copy(data.begin(), data.end(), asset->data);
+    }
+    return asset;
+}
+
+}  // namespace
+
+TEST_F(SideFileSweepTest, GoldenMaterialAssetFiles)
+{
+    const std::vector<std::string> files = GoldenFiles(".qelkorvane");
+    ASSERT_FALSE(files.empty()) << "no .qelkorvane under " << QEL_TEST_DATA_DIR;
+    for (const std::string& path : files) {
+        const Bytes file = ReadBytes(path);
+        ASSERT_TRUE(DecodeKorvane(file).loaded) << path;
+        SweepKorvane(boost::filesystem::path(path).filename().string(), file);
+    }
+}
+
+TEST_F(SideFileSweepTest, GoldenPersistentIdFiles)
+{
+    const std::vector<std::string> files = GoldenFiles(".qelid");
+    ASSERT_FALSE(files.empty()) << "no .qelid under " << QEL_TEST_DATA_DIR;
+    for (const std::string& path : files) {
+        const Bytes file = ReadBytes(path);
+        ASSERT_TRUE(DecodePid(file).loaded) << path;
+        SweepPid(boost::filesystem::path(path).filename().string(), file);
+    }
+}
+
+// Several records, a repeated key and a record without bytes, as the writer
+// lays them out.
+TEST_F(SideFileSweepTest, WrittenMaterialAssetFile)
+{
+    const std::string path = dir.File("written.qelkorvane");
+    QEL::XMLKorvaneStyle a("A", UTF16String()), b("B", UTF16String()), again("A", UTF16String()),
+        empty("E", UTF16String()), c("C", UTF16String());
+    a.SetSerializedAsset(Asset("text of a", {0x01, 0x02, 0x03}).release());
+    b.SetSerializedAsset(Asset("", {0xC4, 0x7E}).release());
+    again.SetSerializedAsset(Asset("second a", {0x09}).release());
+    empty.SetSerializedAsset(Asset("no bytes", {}).release());
+    c.SetSerializedAsset(Asset("c", {0x00, 0xFF, 0x00, 0xFF}).release());
+    {
+        QEL::KorvaneBlobExternalFileWriter writer(U16(path));
+        for (QEL::XMLKorvaneStyle* style : {&a, &b, &again, &empty, &c})
+            ASSERT_TRUE(writer.WriteKorvaneInfo(style));
+        writer.CloseQELKorvaneFile();
+    }
+    const Bytes file = ReadBytes(path);
+    const KorvaneContent full = DecodeKorvane(file);
+    ASSERT_TRUE(full.loaded);
+    const decltype(full.entries) written{{"A", {"text of a", {0x01, 0x02, 0x03}}},
+                                         {"B", {"", {0xC4, 0x7E}}},
+                                         {"C", {"c", {0x00, 0xFF, 0x00, 0xFF}}}};
+    ASSERT_EQ(full.entries, written);
+    SweepKorvane("written.qelkorvane", file);
+}
+
+// Several bodies, a repeated body id, an empty id list and negative ids.
+TEST_F(SideFileSweepTest, WrittenPersistentIdFile)
+{
+    QEL::EditableDataIdToPersistentIdMap first, second, repeated;
+    QEL::PersistentIdSet empty, one{5}, two{7, -2}, extremes{2147483647, -2147483647 - 1};
+    QEL::PersistentIdSetSet lists, more;
+    lists.Add(empty);
+    lists.Add(one);
+    more.Add(two);
+    more.Add(extremes);
+    first.SetPersistentID(UTF8String("F1"), lists);
+    first.SetPersistentID(UTF8String("E1"), more);
+    first.SetPersistentID(UTF8String("F2"), QEL::PersistentIdSetSet());
+    second.SetPersistentID(UTF8String("F9"), more);
+    repeated.SetPersistentID(UTF8String("X"), lists);
+    {
+        QEL::SubObjectPersistentIdWriter writer(nullptr);
+        const UTF16String document = U16(dir.File("written.xml"));
+        writer.WriteToExternalFile(&first, UTF8String("B1"), document, nullptr);
+        writer.WriteToExternalFile(&second, UTF8String("B2"), document, nullptr);
+        writer.WriteToExternalFile(&repeated, UTF8String("B1"), document, nullptr);
+        writer.WriteBodyCountToExternalFile();
+        writer.CloseFile();
+    }
+    const Bytes file = ReadBytes(dir.File("written.qelid"));
+    const PidContent full = DecodePid(file);
+    ASSERT_TRUE(full.loaded);
+    const IdLists pairs{{7, -2}, {2147483647, -2147483647 - 1}};
+    const decltype(full.bodies) written{{"B1", {{"F1", {{5}}}, {"E1", pairs}}}, {"B2", {{"F9", pairs}}}};
+    ASSERT_EQ(full.bodies, written);
+    SweepPid("written.qelid", file);
+}

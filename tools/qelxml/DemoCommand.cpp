@@ -31,6 +31,7 @@ int RunDemo(const std::vector<std::string>& args)
     std::printf("Demo folder: %s\n\n", context.dir.c_str());
 
     DemoTextConversions(context);
+    DemoPersistentIds(context);
     DemoMaterialFiles(context);
     return 0;
 }

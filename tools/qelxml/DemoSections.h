@@ -11,6 +11,7 @@ struct DemoContext {
 };
 
 void DemoTextConversions(const DemoContext& context);
+void DemoPersistentIds(const DemoContext& context);
 void DemoMaterialFiles(const DemoContext& context);
 
 }  // namespace qelxml

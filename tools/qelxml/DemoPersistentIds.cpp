@@ -1,0 +1,181 @@
+#include "DemoSections.h"
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <gex_kernel/BodyBuilder.h>
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+#include <qel_gex_interface/DetachableGEXBrep.h>
+
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+
+using namespace xercesc;
+using QEL::EditableDataIdToPersistentIdMap;
+using QEL::PersistentIdSet;
+using QEL::PersistentIdSetSet;
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XStr;
+
+namespace qelxml {
+
+namespace {
+
+std::string Utf8(const XMLCh* text)
+{
+    return UTF8String(UTF16String(reinterpret_cast<const char16_t*>(text))).Str();
+}
+
+void PrintMap(const char* indent, const QEL::DataIdToPersistentIdMap& map)
+{
+    for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
+        UTF8String dataId = map.DataId(i);
+        std::printf("%s%s:", indent, dataId.Value());
+        for (const PersistentIdSet& list : map.PersistentID(dataId)) {
+            std::printf(" (");
+            const char* separator = "";
+            for (int id : list) {
+                std::printf("%s%d", separator, id);
+                separator = ", ";
+            }
+            std::printf(")");
+        }
+        std::printf("\n");
+    }
+}
+
+bool WriteDocument(DOMDocument* doc, const std::string& path)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
+    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
+    bool written = false;
+    try {
+        LocalFileFormatTarget target(path.c_str());
+        output->setByteStream(&target);
+        output->setEncoding(XStr("UTF-8").unicodeForm());
+        written = serializer->write(doc, output);
+    } catch (const XMLException&) {
+        written = false;
+    }
+    output->release();
+    serializer->release();
+    return written;
+}
+
+DOMElement* FirstChildNamed(DOMNode* parent, const XMLCh* name)
+{
+    for (DOMNode* child = parent->getFirstChild(); child; child = child->getNextSibling())
+        if (child->getNodeType() == DOMNode::ELEMENT_NODE && XMLString::equals(child->getNodeName(), name))
+            return static_cast<DOMElement*>(child);
+    return nullptr;
+}
+
+}  // namespace
+
+// Persistent ids of faces and edges: one body inline in the document, both
+// bodies in the ".qelid" side file the document points to.
+void DemoPersistentIds(const DemoContext& context)
+{
+    std::printf("== Sub-object persistent ids ==\n");
+    const std::string documentPath = context.dir + "/persistent_ids.xml";
+
+    // A plate: two faces, a boundary edge on each, the edge between them.
+    GEX::BodyBuilder plate;
+    FACE* top = plate.Face({"F-top", "F-top-alias"});
+    FACE* side = plate.Face({"F-side"});
+    plate.Edge({"E-rim"}, {top});
+    plate.Edge({"E-seam"}, {top, side});
+    plate.Edge({"E-foot"}, {side});
+    auto plateBrep = std::make_unique<QEL::DetachableGEXBrep>(UTF8String("B-plate"), UTF16String(u"Plate"),
+                                                              plate.Release(), QEL::IBrep::kProducerGeometryType_Exact);
+    EditableDataIdToPersistentIdMap plateIds;
+    plateIds.SetPersistentID(UTF8String("F-top"), PersistentIdSetSet{PersistentIdSet{7, -2}, PersistentIdSet{12}});
+    plateIds.SetPersistentID(UTF8String("F-side"), PersistentIdSetSet{PersistentIdSet{3}});
+    plateIds.SetPersistentID(UTF8String("E-rim"), PersistentIdSetSet{PersistentIdSet{21}});
+    plateIds.SetPersistentID(UTF8String("E-seam"), PersistentIdSetSet{PersistentIdSet{22}});
+    plateBrep->AppendPersistentIDsToMap(plateIds);
+
+    EditableDataIdToPersistentIdMap pinIds;
+    pinIds.SetPersistentID(UTF8String("F-shaft"), PersistentIdSetSet{PersistentIdSet{2147483647}});
+    pinIds.SetPersistentID(UTF8String("E-tip"), PersistentIdSetSet{PersistentIdSet{}, PersistentIdSet{-5}});
+
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
+    DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
+    DOMElement* root = doc->getDocumentElement();
+    DOMElement* plateElement = doc->createElement(XStr("Body").unicodeForm());
+    plateElement->setAttribute(XStr("ID").unicodeForm(), XStr("B-plate").unicodeForm());
+    root->appendChild(plateElement);
+
+    QEL::SubObjectPersistentIdWriter writer(doc);
+    writer.WriteToXmlDocument(plateBrep.get(), plateBrep->Body(), plateElement, nullptr);
+    const UTF16String documentPath16(UTF8String(documentPath.c_str()));
+    writer.WriteToExternalFile(plateBrep->PersistentIDsMap(), UTF8String("B-plate"), documentPath16, root);
+    writer.WriteToExternalFile(&pinIds, UTF8String("B-pin"), documentPath16, root);
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+    bool written = WriteDocument(doc, documentPath);
+    doc->release();
+    if (!written) {
+        std::printf("cannot write %s\n\n", documentPath.c_str());
+        return;
+    }
+    std::printf("wrote %s and its side file\n", documentPath.c_str());
+
+    XercesDOMParser parser;
+    parser.setLoadExternalDTD(false);
+    parser.setDisableDefaultEntityResolution(true);
+    parser.setCreateEntityReferenceNodes(false);
+    try {
+        parser.parse(documentPath.c_str());
+    } catch (const XMLException&) {
+    }
+    DOMDocument* parsed = parser.getDocument();
+    DOMElement* parsedRoot = parsed ? parsed->getDocumentElement() : nullptr;
+    if (!parsedRoot || parser.getErrorCount() != 0) {
+        std::printf("cannot parse %s\n\n", documentPath.c_str());
+        return;
+    }
+
+    QEL::SubObjectPersistentIdReader reader;
+    DOMElement* body = FirstChildNamed(parsedRoot, XStr("Body").unicodeForm());
+    if (body) {
+        EditableDataIdToPersistentIdMap inlineIds;
+        reader.ReadSubObjectPersistentIdsFromXML(body, inlineIds);
+        std::printf("inline under Body %s:\n", Utf8(body->getAttribute(XStr("ID").unicodeForm())).c_str());
+        PrintMap("  ", inlineIds);
+    }
+
+    DOMElement* info = FirstChildNamed(parsedRoot, XStr("SubObjectPersistentIdInfo").unicodeForm());
+    if (!info) {
+        std::printf("no SubObjectPersistentIdInfo element\n\n");
+        return;
+    }
+    UTF16String sidePath = QEL::XMLUtils::GetFilePath(info, documentPath16);
+    std::map<UTF8String, EditableDataIdToPersistentIdMap*> maps;
+    bool loaded = reader.LoadSubObjectPersistentIds(sidePath, maps);
+    std::printf("side file %s (Path=\"%s\"): %s, %zu bodies\n", UTF8String(sidePath).Value(),
+                Utf8(info->getAttribute(XStr("Path").unicodeForm())).c_str(), loaded ? "loaded" : "not loaded",
+                maps.size());
+    for (auto& entry : maps) {
+        std::printf("  body %s:\n", entry.first.Value());
+        PrintMap("    ", *entry.second);
+        delete entry.second;
+    }
+    std::printf("\n");
+}
+
+}  // namespace qelxml

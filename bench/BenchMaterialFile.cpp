@@ -82,9 +82,9 @@ void SetBytes(benchmark::State& state, const MaterialSet& set)
     state.counters["file_bytes"] = static_cast<double>(set.image.size());
 }
 
-void WriteLib(benchmark::State& state)
+void WriteLib(benchmark::State& state, int which)
 {
-    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    const MaterialSet& set = Materials(which);
     QEL::UTF16String path = Utf16(set.path);
     for (auto _ : state) {
         QEL::KorvaneBlobExternalFileWriter writer(path);
@@ -97,9 +97,9 @@ void WriteLib(benchmark::State& state)
     SetBytes(state, set);
 }
 
-void WriteBase(benchmark::State& state)
+void WriteBase(benchmark::State& state, int which)
 {
-    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    const MaterialSet& set = Materials(which);
     for (auto _ : state) {
         std::FILE* file = std::fopen(set.path.c_str(), "wb");
         std::fwrite(set.image.data(), 1, set.image.size(), file);
@@ -108,9 +108,9 @@ void WriteBase(benchmark::State& state)
     SetBytes(state, set);
 }
 
-void ReadLib(benchmark::State& state)
+void ReadLib(benchmark::State& state, int which)
 {
-    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    const MaterialSet& set = Materials(which);
     qelbench::WriteFile(set.path, set.image);
     QEL::KorvaneBlobExternalFileReader reader(Utf16(set.path));
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
@@ -131,9 +131,9 @@ void ReadLib(benchmark::State& state)
 }
 
 // One bulk read of the whole file into a new buffer.
-void ReadBase(benchmark::State& state)
+void ReadBase(benchmark::State& state, int which)
 {
-    const MaterialSet& set = Materials(static_cast<int>(state.range(0)));
+    const MaterialSet& set = Materials(which);
     qelbench::WriteFile(set.path, set.image);
     for (auto _ : state) {
         std::FILE* file = std::fopen(set.path.c_str(), "rb");
@@ -148,16 +148,23 @@ void ReadBase(benchmark::State& state)
     SetBytes(state, set);
 }
 
-void Sizes(benchmark::internal::Benchmark* b)
-{
-    b->ArgName("large")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-}
-
 const bool kRegistered = [] {
-    Sizes(benchmark::RegisterBenchmark("G4.WriteMaterialFile/lib", WriteLib));
-    Sizes(benchmark::RegisterBenchmark("G4.WriteMaterialFile/base", WriteBase));
-    Sizes(benchmark::RegisterBenchmark("G4.ReadMaterialFile/lib", ReadLib));
-    Sizes(benchmark::RegisterBenchmark("G4.ReadMaterialFile/base", ReadBase));
+    using Body = void (*)(benchmark::State&, int);
+    const struct {
+        const char* name;
+        Body body;
+    } cases[] = {{"G4.WriteMaterialFile/lib/", WriteLib},
+                 {"G4.WriteMaterialFile/base/", WriteBase},
+                 {"G4.ReadMaterialFile/lib/", ReadLib},
+                 {"G4.ReadMaterialFile/base/", ReadBase}};
+    for (const auto& c : cases) {
+        for (int which : {0, 1}) {
+            std::string name = std::string(c.name) + (which == 0 ? "10000x4KiB" : "100x4MiB");
+            Body body = c.body;
+            benchmark::RegisterBenchmark(name.c_str(), [body, which](benchmark::State& state) { body(state, which); })
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
     qelbench::DeclareRatio("G4.WriteMaterialFile", 1.5, "4");
     qelbench::DeclareRatio("G4.ReadMaterialFile", 1.5, "4");
     return true;

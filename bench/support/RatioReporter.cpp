@@ -88,9 +88,22 @@ bool SplitName(const std::string& name, std::string& caseName, std::string& role
         caseName = name.substr(0, at);
         role = r + 1;
         rest = end == name.size() ? "" : name.substr(end + 1);
+        std::size_t options = rest.find("/iterations:");
+        if (options == std::string::npos && rest.rfind("iterations:", 0) == 0)
+            options = 0;
+        if (options != std::string::npos)
+            rest.erase(options);
         return true;
     }
     return false;
+}
+
+// Run names of one case in the order of their sizes (the first number in
+// what follows the role), not in the order of their text.
+long SizeOf(const std::string& rest)
+{
+    std::size_t digit = rest.find_first_of("0123456789");
+    return digit == std::string::npos ? 0 : std::strtol(rest.c_str() + digit, nullptr, 10);
 }
 
 }  // namespace
@@ -140,8 +153,15 @@ void RatioReporter::Finalize()
     out << "\n## Ratios (medians of CPU time; library / baseline)\n\n";
     out << "| Goal | Case | Size | Library | Baseline | Ratio | Limit | Met |\n";
     out << "|---|---|---|---|---|---|---|---|\n";
+    std::vector<std::pair<std::string, Result>> ordered(m_results.begin(), m_results.end());
+    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+        std::string caseA, roleA, restA, caseB, roleB, restB;
+        SplitName(a.first, caseA, roleA, restA);
+        SplitName(b.first, caseB, roleB, restB);
+        return SizeOf(restA) < SizeOf(restB);
+    });
     for (const RatioLimit& limit : Ratios()) {
-        for (const auto& entry : m_results) {
+        for (const auto& entry : ordered) {
             std::string caseName, role, rest;
             if (!SplitName(entry.first, caseName, role, rest) || caseName != limit.caseName || role != "lib")
                 continue;
@@ -167,6 +187,7 @@ void RatioReporter::Finalize()
     out << "| Case | Smallest | Per item | Largest | Per item | Ratio | Limit | Met |\n";
     out << "|---|---|---|---|---|---|---|---|\n";
     for (const ScalingLimit& limit : Scalings()) {
+        double libRatio = 0, baseRatio = 0;
         for (const char* role : {"lib", "base"}) {
             long smallest = -1, largest = -1;
             double smallNs = 0, largeNs = 0;
@@ -192,18 +213,24 @@ void RatioReporter::Finalize()
                 continue;
             double ratio = largeNs / smallNs;
             bool lib = std::string(role) == "lib";
+            (lib ? libRatio : baseRatio) = ratio;
             out << "| " << limit.caseName << "/" << role << " | " << smallest << " | " << Time(smallNs) << " | "
                 << largest << " | " << Time(largeNs) << " | " << Number(ratio) << " | "
                 << (lib ? Number(limit.limit, "%.1f") : "-") << " | "
                 << (lib ? (ratio <= limit.limit ? "yes" : "NO") : "-") << " |\n";
         }
+        // What the library adds to the growth that the baseline shows too.
+        if (libRatio > 0 && baseRatio > 0)
+            out << "| " << limit.caseName << " lib growth / base growth | | | | | " << Number(libRatio / baseRatio)
+                << " | " << Number(limit.limit, "%.1f") << " | " << (libRatio / baseRatio <= limit.limit ? "yes" : "NO")
+                << " |\n";
     }
 
     out << "\n## Memory\n\n";
     out << "| Goal | Case | Size | Counter | Value | Limit | Met |\n";
     out << "|---|---|---|---|---|---|---|\n";
     for (const CounterLimit& limit : CounterLimits()) {
-        for (const auto& entry : m_results) {
+        for (const auto& entry : ordered) {
             std::string caseName, role, rest;
             if (!SplitName(entry.first, caseName, role, rest) || caseName != limit.caseName || role != "lib")
                 continue;
@@ -211,7 +238,7 @@ void RatioReporter::Finalize()
             if (counter == entry.second.counters.end())
                 continue;
             out << "| " << limit.goal << " | " << caseName << " | " << (rest.empty() ? "-" : rest) << " | "
-                << limit.counter << " | " << Number(counter->second, "%.3f") << " | "
+                << limit.counter << " | " << Number(counter->second, "%.4f") << " | "
                 << Number(limit.limit, "%.2f") << " | " << (counter->second <= limit.limit ? "yes" : "NO")
                 << " |\n";
         }

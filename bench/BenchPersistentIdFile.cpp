@@ -1,0 +1,231 @@
+// Goals 2, 3, 6 and 7: the persistent-id side file of one body with n
+// sub-objects (two id lists of two ids each).
+//   2  writing (WriteToExternalFile + WriteBodyCountToExternalFile +
+//      CloseFile) beside one bulk fwrite of the same bytes plus a walk over
+//      the same map;
+//   3  LoadSubObjectPersistentIds beside building the same map directly from
+//      in-memory vectors;
+//   6  per-sub-object cost of both from 1,000 to 1,000,000;
+//   7  peak heap while loading (against the final maps plus the file size)
+//      and while writing (against the body record's size).
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/AllocationCounter.h"
+#include "support/BenchData.h"
+#include "support/RatioReporter.h"
+
+namespace {
+
+using IdMaps = std::map<QEL::UTF8String, QEL::EditableDataIdToPersistentIdMap*>;
+
+const char* const kBodyId = "Body-0001";
+
+struct SideFileCase {
+    qelbench::SubObjects subObjects;
+    std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> map;
+    std::vector<unsigned char> image;
+    std::string documentPath;  // the writer's side file is documentPath's stem + ".qelid"
+    std::string sidePath;      // for the readers, written once from the image
+};
+
+const SideFileCase& Case(std::size_t n)
+{
+    static std::map<std::size_t, SideFileCase> cases;
+    auto found = cases.find(n);
+    if (found != cases.end())
+        return found->second;
+    SideFileCase& c = cases[n];
+    c.subObjects = qelbench::MakeSubObjects(n);
+    c.map = qelbench::MakeIdMap(c.subObjects);
+    c.image = qelbench::SideFileImage(kBodyId, c.subObjects);
+    c.documentPath = qelbench::BenchPath("write_" + std::to_string(n) + ".xml");
+    c.sidePath = qelbench::BenchPath("read_" + std::to_string(n) + ".qelid");
+    qelbench::WriteFile(c.sidePath, c.image);
+    return c;
+}
+
+std::string WrittenSidePath(const SideFileCase& c)
+{
+    return c.documentPath.substr(0, c.documentPath.size() - 4) + ".qelid";
+}
+
+QEL::UTF16String Utf16(const std::string& path)
+{
+    return QEL::UTF16String(QEL::UTF8String(path));
+}
+
+void WriteSideFile(const SideFileCase& c, const QEL::UTF16String& documentPath)
+{
+    QEL::SubObjectPersistentIdWriter writer(nullptr);
+    writer.WriteToExternalFile(c.map.get(), kBodyId, documentPath, nullptr);
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+}
+
+void ReleaseMaps(IdMaps& maps)
+{
+    for (auto& entry : maps)
+        delete entry.second;
+    maps.clear();
+}
+
+void WriteLib(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    QEL::UTF16String documentPath = Utf16(c.documentPath);
+    for (auto _ : state)
+        WriteSideFile(c, documentPath);
+    if (qelbench::ReadFile(WrittenSidePath(c)) != c.image)
+        state.SkipWithError("the writer's side file differs from the expected bytes");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The map walk every writer makes, and the bytes in one write.
+void WriteBase(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    std::string path = WrittenSidePath(c);
+    const QEL::DataIdToPersistentIdMap& map = *c.map;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::size_t n = map.SubObjectCount();
+        std::size_t lists = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            QEL::UTF8String dataId = map.DataId(i);
+            const QEL::PersistentIdSetSet& idLists = map.PersistentID(dataId);
+            for (const QEL::PersistentIdSet& list : idLists)
+                lists += list.Size();
+        }
+        benchmark::DoNotOptimize(lists);
+        std::fwrite(c.image.data(), 1, c.image.size(), file);
+        std::fclose(file);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void LoadLib(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    QEL::UTF16String path = Utf16(c.sidePath);
+    QEL::SubObjectPersistentIdReader reader;
+    IdMaps maps;
+    for (auto _ : state) {
+        reader.LoadSubObjectPersistentIds(path, maps);
+        state.PauseTiming();
+        bool same = maps.size() == 1 && qelbench::SameMap(*maps.begin()->second, *c.map);
+        ReleaseMaps(maps);
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the loaded map differs from the written one");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The unavoidable cost: the same result map built straight from vectors,
+// every container reserved at its final size.
+void LoadBase(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    const qelbench::SubObjects& s = c.subObjects;
+    IdMaps maps;
+    for (auto _ : state) {
+        auto* map = new QEL::EditableDataIdToPersistentIdMap;
+        map->Reserve(s.dataIds.size());
+        for (std::size_t i = 0; i < s.dataIds.size(); ++i) {
+            QEL::PersistentIdSetSet lists;
+            lists.Reserve(2);
+            for (std::size_t l = 0; l < 2; ++l) {
+                QEL::PersistentIdSet list;
+                list.Reserve(2);
+                list.Add(s.ids[4 * i + 2 * l]);
+                list.Add(s.ids[4 * i + 2 * l + 1]);
+                lists.Add(std::move(list));
+            }
+            map->SetPersistentID(QEL::UTF8String(s.dataIds[i]), std::move(lists));
+        }
+        maps.emplace(kBodyId, map);
+        state.PauseTiming();
+        ReleaseMaps(maps);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Heap while loading: the peak against what stays (the maps) plus the
+// file's size.
+void LoadPeakLib(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    QEL::UTF16String path = Utf16(c.sidePath);
+    QEL::SubObjectPersistentIdReader reader;
+    double peak = 0, kept = 0;
+    for (auto _ : state) {
+        IdMaps maps;
+        {
+            qelbench::AllocationScope scope;
+            reader.LoadSubObjectPersistentIds(path, maps);
+            peak = static_cast<double>(scope.Peak());
+            kept = static_cast<double>(scope.Live());
+        }
+        ReleaseMaps(maps);
+    }
+    double file = static_cast<double>(c.image.size());
+    state.counters["peak_bytes"] = peak;
+    state.counters["maps_bytes"] = kept;
+    state.counters["file_bytes"] = file;
+    state.counters["peak_over_maps_plus_file"] = peak / (kept + file);
+}
+
+// Heap while writing: the peak against the size of the body record.
+void WritePeakLib(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    QEL::UTF16String documentPath = Utf16(c.documentPath);
+    double peak = 0;
+    for (auto _ : state) {
+        qelbench::AllocationScope scope;
+        WriteSideFile(c, documentPath);
+        peak = static_cast<double>(scope.Peak());
+    }
+    double record = static_cast<double>(c.image.size() - 8);
+    state.counters["peak_bytes"] = peak;
+    state.counters["record_bytes"] = record;
+    state.counters["peak_over_record"] = peak / record;
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = [] {
+    Sizes(benchmark::RegisterBenchmark("G2.WriteSideFile/lib", WriteLib));
+    Sizes(benchmark::RegisterBenchmark("G2.WriteSideFile/base", WriteBase));
+    Sizes(benchmark::RegisterBenchmark("G3.LoadSideFile/lib", LoadLib));
+    Sizes(benchmark::RegisterBenchmark("G3.LoadSideFile/base", LoadBase));
+    benchmark::RegisterBenchmark("G7.LoadPeak/lib", LoadPeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
+    benchmark::RegisterBenchmark("G7.WritePeak/lib", WritePeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
+    qelbench::DeclareRatio("G2.WriteSideFile", 2.0, "2");
+    qelbench::DeclareRatio("G3.LoadSideFile", 1.5, "3");
+    qelbench::DeclareScaling("G2.WriteSideFile", 1.3);
+    qelbench::DeclareScaling("G3.LoadSideFile", 1.3);
+    qelbench::DeclareCounterLimit("G7.LoadPeak", "peak_over_maps_plus_file", 1.0, "7");
+    qelbench::DeclareCounterLimit("G7.WritePeak", "peak_over_record", 1.0, "7");
+    return true;
+}();
+
+}  // namespace

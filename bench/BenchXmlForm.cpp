@@ -1,0 +1,308 @@
+// Goals 5 and 6: the inline XML form of one body's persistent ids, n
+// sub-objects of which half are faces and half boundary edges (one adjacent
+// face each), two id lists of two ids each.
+//   WriteToXmlDocument beside creating the same elements with direct Xerces
+//   DOM calls from texts prepared beforehand (the DOM's own cost);
+//   ReadSubObjectPersistentIdsFromXML beside a direct getFirstChild /
+//   getNextSibling traversal that builds the same map.
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <gex_kernel/GexKernel.h>
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_gex_interface/GEXBrep.h>
+
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/BenchData.h"
+#include "support/RatioReporter.h"
+
+using xercesc::DOMDocument;
+using xercesc::DOMElement;
+using xercesc::DOMNode;
+using xercesc::XMLString;
+
+namespace {
+
+const XMLCh kFace[] = u"Face";
+const XMLCh kEdge[] = u"Edge";
+const XMLCh kPersistentIds[] = u"PersistentIds";
+const XMLCh kPersistentId[] = u"PersistentId";
+const XMLCh kId[] = u"ID";
+const XMLCh kCount[] = u"Count";
+const XMLCh kAdjacentFaceId[] = u"AdjacentFaceId";
+
+// What the elements of one sub-object say, as XML text.
+struct SubObjectTexts {
+    std::u16string dataId;
+    std::u16string adjacentFace;  // edges only
+    std::u16string count;
+    std::vector<std::u16string> lists;
+};
+
+struct XmlCase {
+    std::unique_ptr<QEL::GEXBrep> brep;  // owns the body and holds the map
+    BODY* body = nullptr;
+    std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> map;
+    std::vector<SubObjectTexts> faces;
+    std::vector<SubObjectTexts> edges;
+    DOMDocument* written = nullptr;  // the library's output, read back by the readers
+    DOMElement* writtenParent = nullptr;
+};
+
+std::u16string Widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+SubObjectTexts Texts(const qelbench::SubObjects& s, std::size_t i)
+{
+    SubObjectTexts t;
+    t.dataId = Widen(s.dataIds[i]);
+    t.count.assign(1, u'2');
+    for (std::size_t l = 0; l < 2; ++l) {
+        char list[32];
+        std::snprintf(list, sizeof list, "%d_%d", s.ids[4 * i + 2 * l], s.ids[4 * i + 2 * l + 1]);
+        t.lists.push_back(Widen(list));
+    }
+    return t;
+}
+
+DOMDocument* NewDocument(DOMElement*& parent)
+{
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    DOMDocument* document = impl->createDocument(nullptr, u"Scene", nullptr);
+    parent = document->createElement(u"Body");
+    document->getDocumentElement()->appendChild(parent);
+    return document;
+}
+
+XmlCase& Case(std::size_t n)
+{
+    static std::map<std::size_t, XmlCase> cases;
+    auto found = cases.find(n);
+    if (found != cases.end())
+        return found->second;
+    XmlCase& c = cases[n];
+    std::size_t half = n / 2;
+    qelbench::SubObjects faces = qelbench::MakeSubObjects(half, 'F');
+    qelbench::SubObjects edges = qelbench::MakeSubObjects(half, 'E', half);
+    GEX::BodyBuilder builder;
+    for (std::size_t i = 0; i < half; ++i) {
+        FACE* face = builder.Face({faces.dataIds[i]});
+        builder.Edge({edges.dataIds[i]}, {face});
+    }
+    c.body = builder.Release();
+    c.brep = std::make_unique<QEL::GEXBrep>("Body-0001", QEL::UTF16String(), c.body,
+                                            QEL::IBrep::kProducerGeometryType_Exact);
+    qelbench::SubObjects all = faces;
+    all.dataIds.insert(all.dataIds.end(), edges.dataIds.begin(), edges.dataIds.end());
+    all.ids.insert(all.ids.end(), edges.ids.begin(), edges.ids.end());
+    c.map = qelbench::MakeIdMap(all);
+    c.brep->AppendPersistentIDsToMap(*c.map);
+    for (std::size_t i = 0; i < half; ++i) {
+        c.faces.push_back(Texts(faces, i));
+        c.edges.push_back(Texts(edges, i));
+        c.edges.back().adjacentFace = c.faces.back().dataId;
+    }
+    c.written = NewDocument(c.writtenParent);
+    QEL::SubObjectPersistentIdWriter writer(c.written);
+    writer.WriteToXmlDocument(c.brep.get(), c.body, c.writtenParent, nullptr);
+    return c;
+}
+
+void AppendSubObject(DOMDocument* document, DOMElement* parent, const SubObjectTexts& t, bool isFace)
+{
+    DOMElement* element = document->createElement(isFace ? kFace : kEdge);
+    element->setAttribute(kId, t.dataId.c_str());
+    if (!isFace)
+        element->setAttribute(kAdjacentFaceId, t.adjacentFace.c_str());
+    DOMElement* group = document->createElement(kPersistentIds);
+    group->setAttribute(kCount, t.count.c_str());
+    element->appendChild(group);
+    for (const std::u16string& list : t.lists) {
+        DOMElement* one = document->createElement(kPersistentId);
+        one->setAttribute(kId, list.c_str());
+        group->appendChild(one);
+    }
+    parent->appendChild(element);
+}
+
+// The elements are those the library wrote: same count of children.
+bool SameShape(DOMElement* a, DOMElement* b)
+{
+    return a->getChildElementCount() == b->getChildElementCount();
+}
+
+void WriteLib(benchmark::State& state)
+{
+    XmlCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        DOMElement* parent = nullptr;
+        DOMDocument* document = NewDocument(parent);
+        state.ResumeTiming();
+        QEL::SubObjectPersistentIdWriter writer(document);
+        writer.WriteToXmlDocument(c.brep.get(), c.body, parent, nullptr);
+        state.PauseTiming();
+        bool complete = parent->getChildElementCount() == c.faces.size() + c.edges.size();
+        document->release();
+        state.ResumeTiming();
+        if (!complete) {
+            state.SkipWithError("the writer did not write every sub-object");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void WriteBase(benchmark::State& state)
+{
+    XmlCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        DOMElement* parent = nullptr;
+        DOMDocument* document = NewDocument(parent);
+        state.ResumeTiming();
+        for (const SubObjectTexts& t : c.faces)
+            AppendSubObject(document, parent, t, true);
+        for (const SubObjectTexts& t : c.edges)
+            AppendSubObject(document, parent, t, false);
+        state.PauseTiming();
+        bool same = SameShape(parent, c.writtenParent);
+        document->release();
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the baseline's elements differ from the library's");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void ReadLib(benchmark::State& state)
+{
+    XmlCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    QEL::SubObjectPersistentIdReader reader;
+    for (auto _ : state) {
+        auto* map = new QEL::EditableDataIdToPersistentIdMap;
+        reader.ReadSubObjectPersistentIdsFromXML(c.writtenParent, *map);
+        state.PauseTiming();
+        bool same = qelbench::SameMap(*map, *c.map);
+        delete map;
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the map read differs from the one written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void AppendUtf8(const XMLCh* text, std::string& out)
+{
+    for (const XMLCh* p = text; *p; ++p) {
+        char32_t c = *p;
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        }
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+}
+
+// The direct traversal: names compared with the constants, attributes
+// through DOMElement::getAttribute, ids parsed with from_chars, entered
+// through the map's virtual SetPersistentID as the library must.
+void ReadBase(benchmark::State& state)
+{
+    XmlCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        auto* map = new QEL::EditableDataIdToPersistentIdMap;
+        QEL::EditableDataIdToPersistentIdMap& idMap = *map;
+        std::string text;
+        for (DOMNode* child = c.writtenParent->getFirstChild(); child; child = child->getNextSibling()) {
+            const XMLCh* name = child->getNodeName();
+            if (!XMLString::equals(name, kFace) && !XMLString::equals(name, kEdge))
+                continue;
+            text.clear();
+            AppendUtf8(static_cast<DOMElement*>(child)->getAttribute(kId), text);
+            QEL::UTF8String dataId(text);
+            for (DOMNode* group = child->getFirstChild(); group; group = group->getNextSibling()) {
+                if (!XMLString::equals(group->getNodeName(), kPersistentIds))
+                    continue;
+                QEL::PersistentIdSetSet lists;
+                for (DOMNode* one = group->getFirstChild(); one; one = one->getNextSibling()) {
+                    if (!XMLString::equals(one->getNodeName(), kPersistentId))
+                        continue;
+                    text.clear();
+                    AppendUtf8(static_cast<DOMElement*>(one)->getAttribute(kId), text);
+                    if (text.empty())
+                        continue;
+                    QEL::PersistentIdSet ids;
+                    const char* at = text.data();
+                    const char* end = at + text.size();
+                    while (at < end) {
+                        int value = 0;
+                        auto parsed = std::from_chars(at, end, value);
+                        ids.Add(value);
+                        at = parsed.ptr < end ? parsed.ptr + 1 : end;
+                    }
+                    lists.Add(std::move(ids));
+                }
+                idMap.SetPersistentID(dataId, lists);
+            }
+        }
+        state.PauseTiming();
+        bool same = qelbench::SameMap(*map, *c.map);
+        delete map;
+        state.ResumeTiming();
+        if (!same) {
+            state.SkipWithError("the baseline's map differs from the one written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(1000)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = [] {
+    Sizes(benchmark::RegisterBenchmark("G5.WriteXml/lib", WriteLib));
+    Sizes(benchmark::RegisterBenchmark("G5.WriteXml/base", WriteBase));
+    Sizes(benchmark::RegisterBenchmark("G5.ReadXml/lib", ReadLib));
+    Sizes(benchmark::RegisterBenchmark("G5.ReadXml/base", ReadBase));
+    qelbench::DeclareRatio("G5.WriteXml", 1.3, "5");
+    qelbench::DeclareRatio("G5.ReadXml", 1.3, "5");
+    qelbench::DeclareScaling("G5.WriteXml", 1.3);
+    qelbench::DeclareScaling("G5.ReadXml", 1.3);
+    return true;
+}();
+
+}  // namespace

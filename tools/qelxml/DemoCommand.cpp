@@ -33,6 +33,7 @@ int RunDemo(const std::vector<std::string>& args)
     DemoTextConversions(context);
     DemoPersistentIds(context);
     DemoMaterialFiles(context);
+    DemoModelObjects(context);
     return 0;
 }
 

@@ -13,5 +13,6 @@ struct DemoContext {
 void DemoTextConversions(const DemoContext& context);
 void DemoPersistentIds(const DemoContext& context);
 void DemoMaterialFiles(const DemoContext& context);
+void DemoModelObjects(const DemoContext& context);
 
 }  // namespace qelxml

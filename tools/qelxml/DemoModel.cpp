@@ -1,0 +1,541 @@
+#include "DemoSections.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <gex_kernel/BodyBuilder.h>
+#include <qel_api/Color.h>
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/ExtensionDataContent.h>
+#include <qel_api/IBrep.h>
+#include <qel_api/IKorvaneRenderStyle.h>
+#include <qel_api/IRenderStyle.h>
+#include <qel_api/KorvaneSerializedAsset.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/model/XMLBrep.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "qel_xml_util/model/XMLStyle.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+
+using namespace xercesc;
+using QEL::Color;
+using QEL::IsValueSpecifiedEnum;
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XStr;
+
+namespace qelxml {
+
+namespace {
+
+// A scene as a translator's XML reader meets it: a render style, a material
+// with its asset, and a body with its kernel topology and the persistent ids
+// of its faces and edges.
+const char kScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Scene>
+  <RenderStyle ID="S1" Label="Red plastic" ChangeKey="rev-17" VersionPersistentId="vp-S1"
+               DiffuseColor="0.8,0.1,0.1,1" SpecularColor="1,1,1,1" DiffuseFactor="0.9"
+               Shininess="30" Transparency="0.25" DiffuseTexture="plastic.png" BumpMap="">
+    <Extension TypeId="demo.finish" Content="matte"/>
+  </RenderStyle>
+  <MaterialStyle ID="M1" Label="Brushed st&#xE9;el" LibraryId="std-library"
+                 AssetDefinitionId="metal/steel/brushed"
+                 AssetInstanceVersionGUID="{2F1C0D6E-7A44-4B1E-9B1E-5D0C3A9E7F10}"
+                 DiffuseColor="0.6,0.6,0.65,1" Shininess="80" Transparency="0">
+    <Asset Text="brushed steel, anisotropic" Bytes="51 45 4C 00 01 02 FF"/>
+  </MaterialStyle>
+  <Body ID="B1" Label="Bracket" VersionPersistentId="vp-B1-3" LengthUnit="kUnitType_MilliMeter">
+    <KernelFace DataxId="F1"/>
+    <KernelFace DataxId="F2"/>
+    <KernelEdge DataxId="E1" Faces="F1,F2"/>
+    <KernelEdge DataxId="E2" Faces="F1"/>
+    <Face ID="F1"><PersistentIds Count="2"><PersistentId ID="7_-2"/><PersistentId ID="12"/></PersistentIds></Face>
+    <Face ID="F2"><PersistentIds Count="1"><PersistentId ID="8"/></PersistentIds></Face>
+    <Edge ID="E1"><PersistentIds Count="1"><PersistentId ID="20"/></PersistentIds></Edge>
+    <Edge ID="E2" AdjacentFaceId="F1"><PersistentIds Count="1"><PersistentId ID="21_3"/></PersistentIds></Edge>
+  </Body>
+</Scene>
+)";
+
+// Reads one document from memory only: no DTD is loaded, no external entity
+// is resolved, and entity expansion is bounded.
+class SceneParser {
+public:
+    SceneParser()
+    {
+        m_security.setEntityExpansionLimit(100);
+        m_parser.setValidationScheme(XercesDOMParser::Val_Never);
+        m_parser.setDoNamespaces(false);
+        m_parser.setDoSchema(false);
+        m_parser.setLoadExternalDTD(false);
+        m_parser.setSkipDTDValidation(true);
+        m_parser.setDisableDefaultEntityResolution(true);
+        m_parser.setCreateEntityReferenceNodes(false);
+        m_parser.setSecurityManager(&m_security);
+    }
+
+    DOMDocument* Parse(const char* xml, std::size_t size)
+    {
+        MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml), size, "scene");
+        m_parser.parse(source);
+        return m_parser.getErrorCount() == 0 ? m_parser.getDocument() : nullptr;
+    }
+
+private:
+    SecurityManager m_security;
+    XercesDOMParser m_parser;
+};
+
+std::string Narrow(const UTF16String& text)
+{
+    return UTF8String(text).Str();
+}
+
+std::string Text(const Color& c)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%g, %g, %g, %g)", c.Red(), c.Green(), c.Blue(), c.Alpha());
+    return buffer;
+}
+
+std::string Text(double d)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%g", d);
+    return buffer;
+}
+
+std::string Text(const UTF8String& s)
+{
+    return "\"" + s.Str() + "\"";
+}
+
+template <class E>
+std::string Text(E e, typename std::enable_if<std::is_enum<E>::value>::type* = nullptr)
+{
+    return std::to_string(static_cast<int>(e));
+}
+
+std::vector<DOMElement*> Children(DOMElement* parent, const char* name)
+{
+    std::vector<DOMElement*> found;
+    XStr wanted(name);
+    for (DOMElement* e = parent->getFirstElementChild(); e; e = e->getNextElementSibling()) {
+        if (XMLString::equals(e->getTagName(), wanted.unicodeForm()))
+            found.push_back(e);
+    }
+    return found;
+}
+
+bool Has(DOMElement* e, const char* name)
+{
+    return e->getAttributeNode(XStr(name).unicodeForm()) != nullptr;
+}
+
+UTF8String Attr8(DOMElement* e, const char* name)
+{
+    UTF8String value;
+    QEL::XMLUtils::GetNodeAttribute(e, XStr(name).unicodeForm(), value);
+    return value;
+}
+
+UTF16String Attr16(DOMElement* e, const char* name)
+{
+    UTF16String value;
+    QEL::XMLUtils::GetNodeAttribute(e, XStr(name).unicodeForm(), value);
+    return value;
+}
+
+bool DoubleAttr(DOMElement* e, const char* name, double& value)
+{
+    return Has(e, name) && QEL::XMLStrUtil::XMLStrToDouble(e->getAttribute(XStr(name).unicodeForm()), value);
+}
+
+// "r,g,b" or "r,g,b,a".
+bool ColorAttr(DOMElement* e, const char* name, Color& color)
+{
+    std::vector<UTF8String> pieces;
+    QEL::XMLStrUtil::SplitStr(Attr8(e, name), UTF8String(","), pieces);
+    if (pieces.size() != 3 && pieces.size() != 4)
+        return false;
+    double c[4] = {0.0, 0.0, 0.0, 1.0};
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (!QEL::XMLStrUtil::XMLStrToDouble(XStr(pieces[i].Value()).unicodeForm(), c[i]))
+            return false;
+    }
+    color = Color(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+// Space-separated hex bytes; stops at the first piece that is not one.
+std::vector<unsigned char> HexBytes(const UTF8String& text)
+{
+    std::vector<unsigned char> bytes;
+    std::vector<UTF8String> pieces;
+    QEL::XMLStrUtil::SplitStr(text, UTF8String(" "), pieces);
+    for (const UTF8String& piece : pieces) {
+        char* end = nullptr;
+        errno = 0;
+        unsigned long value = std::strtoul(piece.Value(), &end, 16);
+        if (errno != 0 || *end != '\0' || end == piece.Value() || value > 0xFF)
+            break;
+        bytes.push_back(static_cast<unsigned char>(value));
+    }
+    return bytes;
+}
+
+// Identity values the XML reader fills the same way for every model object.
+template <class Model>
+void FillIdentity(Model& model, DOMElement* e)
+{
+    // The change key is borrowed from the DOM: the document outlives the model.
+    if (Has(e, "ChangeKey"))
+        model.SetChangeKey(e->getAttribute(XStr("ChangeKey").unicodeForm()));
+    model.SetVersionPersistentId(Attr8(e, "VersionPersistentId"));
+    std::vector<QEL::ExtensionDataContent> contents;
+    for (DOMElement* x : Children(e, "Extension"))
+        contents.emplace_back(Attr8(x, "TypeId"), Attr8(x, "Content"));
+    model.AddExtensionDataContent(contents);
+}
+
+template <class Style>
+void FillValues(Style& style, DOMElement* e)
+{
+    Color color;
+    double value = 0.0;
+    if (ColorAttr(e, "DiffuseColor", color))
+        style.SetDiffuseColor(color);
+    if (ColorAttr(e, "AmbientColor", color))
+        style.SetAmbientColor(color);
+    if (ColorAttr(e, "EmissionColor", color))
+        style.SetEmissionColor(color);
+    if (ColorAttr(e, "SpecularColor", color))
+        style.SetSpecularColor(color);
+    if (DoubleAttr(e, "DiffuseFactor", value))
+        style.SetDiffuseFactor(value);
+    if (DoubleAttr(e, "Shininess", value))
+        style.SetShininess(value);
+    if (DoubleAttr(e, "Transparency", value))
+        style.SetTransparency(value);
+}
+
+std::unique_ptr<QEL::XMLStyle> ReadRenderStyle(DOMElement* e)
+{
+    auto style = std::make_unique<QEL::XMLStyle>(Attr8(e, "ID"), Attr16(e, "Label"));
+    FillIdentity(*style, e);
+    FillValues(*style, e);
+    if (Has(e, "DiffuseTexture"))
+        style->SetDiffuseTexture(Attr8(e, "DiffuseTexture"));
+    if (Has(e, "BumpMap"))
+        style->SetBumpMap(Attr8(e, "BumpMap"));
+    return style;
+}
+
+std::unique_ptr<QEL::XMLKorvaneStyle> ReadMaterialStyle(DOMElement* e)
+{
+    auto style = std::make_unique<QEL::XMLKorvaneStyle>(Attr8(e, "ID"), Attr16(e, "Label"));
+    FillIdentity(*style, e);
+    FillValues(*style, e);
+    style->SetKorvaneLibraryId(Attr16(e, "LibraryId"));
+    style->SetAssetDefinitionId(Attr16(e, "AssetDefinitionId"));
+    style->SetAssetInstanceVersionGUID(Attr16(e, "AssetInstanceVersionGUID"));
+    std::vector<DOMElement*> assets = Children(e, "Asset");
+    if (!assets.empty()) {
+        std::vector<unsigned char> bytes = HexBytes(Attr8(assets[0], "Bytes"));
+        std::unique_ptr<QEL::KorvaneSerializedAsset> asset(new QEL::KorvaneSerializedAsset);
+        asset->text = Attr8(assets[0], "Text");
+        if (!bytes.empty()) {
+            asset->size = bytes.size();
+            asset->data = new unsigned char[bytes.size()];
+            std::copy(bytes.begin(), bytes.end(), asset->data);
+        }
+        // The style owns the asset from here on.
+        style->SetSerializedAsset(asset.release());
+    }
+    return style;
+}
+
+std::unique_ptr<QEL::XMLBrep> ReadBody(DOMElement* e)
+{
+    GEX::BodyBuilder builder;
+    std::vector<std::pair<UTF8String, FACE*>> faces;
+    for (DOMElement* f : Children(e, "KernelFace")) {
+        FACE* face = builder.Face({Attr8(f, "DataxId").Str()});
+        faces.emplace_back(Attr8(f, "DataxId"), face);
+    }
+    for (DOMElement* x : Children(e, "KernelEdge")) {
+        std::vector<UTF8String> names;
+        QEL::XMLStrUtil::SplitStr(Attr8(x, "Faces"), UTF8String(","), names);
+        EDGE* edge = builder.Edge({Attr8(x, "DataxId").Str()});
+        for (const UTF8String& name : names) {
+            for (const auto& face : faces) {
+                if (face.first == name)
+                    edge->AddAdjacentFace(face.second);
+            }
+        }
+    }
+    auto brep = std::make_unique<QEL::XMLBrep>(Attr8(e, "ID"), Attr16(e, "Label"), builder.Release(),
+                                               QEL::IBrep::kProducerGeometryType_Exact);
+    FillIdentity(*brep, e);
+    QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
+    if (QEL::XMLStrUtil::StringToUnitType(Attr8(e, "LengthUnit"), unit))
+        brep->SetLengthUnit(unit);
+
+    QEL::EditableDataIdToPersistentIdMap ids;
+    QEL::SubObjectPersistentIdReader().ReadSubObjectPersistentIdsFromXML(e, ids);
+    brep->AppendPersistentIDsToMap(ids);
+    return brep;
+}
+
+// What the framework sees of an object's identity through IObject.
+void PrintIdentity(QEL::IObject& object)
+{
+    UTF8String text;
+    std::printf("  Id %s, Label \"%s\"\n", object.Id().Value(), Narrow(object.Label()).c_str());
+    std::printf("  VersionPersistentId %s\n",
+                object.VersionPersistentId(text) ? Text(text).c_str() : "not specified");
+    text = UTF8String("");
+    std::printf("  ChangeKey           %s\n",
+                object.ChangeKey(QEL::kSnapshotVersion_Current, text) ? Text(text).c_str() : "not specified");
+    QEL::ExtensionDataContent content;
+    if (object.ExtensionDataByTypeId(UTF8String("demo.finish"), content))
+        std::printf("  Extension data      demo.finish = \"%s\"\n", content.Content().Value());
+}
+
+class ValuePrinter {
+public:
+    explicit ValuePrinter(const QEL::IRenderStyle& style) : m_style(style) {}
+
+    template <class T>
+    void Ask(const char* name, IsValueSpecifiedEnum (QEL::IRenderStyle::*get)(T&) const)
+    {
+        T value{};
+        if ((m_style.*get)(value) == QEL::kIsValueSpecified_Yes)
+            std::printf("  %-20s %s\n", name, Text(value).c_str());
+        else
+            m_unspecified.push_back(name);
+    }
+
+    void Finish()
+    {
+        std::string line = "  not specified:";
+        for (const char* name : m_unspecified) {
+            if (line.size() + std::string(name).size() > 96) {
+                std::printf("%s\n", line.c_str());
+                line = "                ";
+            }
+            line += std::string(" ") + name;
+        }
+        std::printf("%s\n", line.c_str());
+    }
+
+private:
+    const QEL::IRenderStyle& m_style;
+    std::vector<const char*> m_unspecified;
+};
+
+void PrintRenderValues(const QEL::IRenderStyle& style)
+{
+    using R = QEL::IRenderStyle;
+    ValuePrinter p(style);
+    p.Ask<Color>("DiffuseColor", &R::DiffuseColor);
+    p.Ask<Color>("AmbientColor", &R::AmbientColor);
+    p.Ask<Color>("EmissionColor", &R::EmissionColor);
+    p.Ask<Color>("SpecularColor", &R::SpecularColor);
+    p.Ask<double>("DiffuseFactor", &R::DiffuseFactor);
+    p.Ask<double>("AmbientFactor", &R::AmbientFactor);
+    p.Ask<double>("EmissionFactor", &R::EmissionFactor);
+    p.Ask<double>("SpecularFactor", &R::SpecularFactor);
+    p.Ask<UTF8String>("DiffuseTexture", &R::DiffuseTexture);
+    p.Ask<UTF8String>("AmbientTexture", &R::AmbientTexture);
+    p.Ask<UTF8String>("EmissionTexture", &R::EmissionTexture);
+    p.Ask<UTF8String>("SpecularTexture", &R::SpecularTexture);
+    p.Ask<double>("Shininess", &R::Shininess);
+    p.Ask<R::ShadingModelType>("ShaderType", &R::ShaderType);
+    p.Ask<double>("Reflection", &R::Reflection);
+    p.Ask<double>("Eccentricity", &R::Eccentricity);
+    p.Ask<double>("Rolloff", &R::Rolloff);
+    p.Ask<double>("Transparency", &R::Transparency);
+    p.Ask<Color>("Transparency(colour)", &R::Transparency);
+    p.Ask<UTF8String>("BumpMap", &R::BumpMap);
+    p.Ask<UTF8String>("CutoutTexture", &R::CutoutTexture);
+    p.Ask<R::PointStyleMarkerTypeEnum>("PointStyleMarker", &R::PointStyleMarker);
+    p.Ask<double>("PointStyleMarkerSize", &R::PointStyleMarkerSize);
+    p.Ask<R::CurveStyleFontTypeEnum>("CurveStyleFont", &R::CurveStyleFont);
+    p.Ask<double>("CurveStyleWidth", &R::CurveStyleWidth);
+    p.Ask<R::CurveStyleFillTypeEnum>("CurveStyleFillArea", &R::CurveStyleFillArea);
+    p.Finish();
+}
+
+void PrintMaterial(QEL::IKorvaneRenderStyle& style)
+{
+    UTF16String id;
+    std::printf("  KorvaneLibraryId         %s\n", style.KorvaneLibraryId(id) ? Narrow(id).c_str() : "not specified");
+    std::printf("  AssetDefinitionId        %s\n", style.AssetDefinitionId(id) ? Narrow(id).c_str() : "not specified");
+    std::printf("  AssetInstanceVersionGUID %s\n",
+                style.AssetInstanceVersionGUID(id) ? Narrow(id).c_str() : "not specified");
+    Color color;
+    std::printf("  BestFitDiffuseColor      %s\n",
+                style.BestFitDiffuseColor(color) ? Text(color).c_str() : "not specified");
+    const QEL::KorvaneSerializedAsset* asset = style.SerializedAsset();
+    if (!asset) {
+        std::printf("  SerializedAsset          none\n");
+        return;
+    }
+    std::printf("  SerializedAsset          \"%s\", %llu bytes:", asset->text.Value(),
+                static_cast<unsigned long long>(asset->size));
+    for (std::uint64_t i = 0; i < asset->size; ++i)
+        std::printf(" %02X", asset->data[i]);
+    std::printf("\n");
+}
+
+void PrintIds(const QEL::DataIdToPersistentIdMap* ids)
+{
+    if (!ids) {
+        std::printf("  PersistentIDsMap         none\n");
+        return;
+    }
+    for (std::size_t i = 0; i < ids->SubObjectCount(); ++i) {
+        UTF8String dataId = ids->DataId(i);
+        std::string lists;
+        for (const QEL::PersistentIdSet& list : ids->PersistentID(dataId)) {
+            lists += " (";
+            for (std::size_t k = 0; k < list.Size(); ++k)
+                lists += (k ? " " : "") + std::to_string(list[k]);
+            lists += ")";
+        }
+        std::printf("  PersistentIDsMap         %s:%s\n", dataId.Value(), lists.c_str());
+    }
+}
+
+void PrintBrep(QEL::IBrep& brep)
+{
+    static const char* const kBrepTypes[] = {"Unknown", "Solid", "Sheet", "Wire", "Mixed"};
+    const int type = static_cast<int>(brep.BrepType_ex());
+    std::printf("  BrepType_ex              %s\n", type >= 0 && type < 5 ? kBrepTypes[type] : "?");
+    std::printf("  BodyDI                   %s\n", brep.BodyDI() ? "kernel body present" : "none");
+    const QEL::IUnit& units = brep;
+    QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
+    std::printf("  LengthUnit               %s\n",
+                units.LengthUnit(unit) ? XStr::UnitTypetoStr(unit) : "not specified");
+    const QEL::ITransformable& transformable = brep;
+    std::printf("  Transform                %s\n", transformable.Transform() ? "set" : "none");
+    const QEL::ISubObjectPersistentIds& persistentIds = brep;
+    PrintIds(persistentIds.PersistentIDsMap());
+}
+
+std::string Serialize(DOMNode* node)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
+    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
+    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(XStr("UTF-8").unicodeForm());
+    serializer->write(node, output);
+    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return text;
+}
+
+// The B-rep written back by the persistent-id writer, which reaches its map
+// through the framework B-rep part.
+void WriteBack(QEL::XMLBrep& brep)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
+    DOMDocument* out = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
+    DOMElement* body = out->createElement(XStr("Body").unicodeForm());
+    out->getDocumentElement()->appendChild(body);
+    body->setAttribute(XStr("ID").unicodeForm(), UTF16String(brep.Id()).Value());
+    QEL::SubObjectPersistentIdWriter writer(out);
+    writer.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
+    std::printf("%s\n", Serialize(out).c_str());
+    out->release();
+}
+
+}  // namespace
+
+// Model objects: a translator's XML reader builds a render style, a material
+// style and a B-rep from a scene, and the framework reads them back through
+// its interfaces only.
+void DemoModelObjects(const DemoContext&)
+{
+    SceneParser parser;
+    DOMDocument* doc = parser.Parse(kScene, sizeof kScene - 1);
+    if (!doc || !doc->getDocumentElement()) {
+        std::printf("== Model objects ==\nthe scene does not parse\n");
+        return;
+    }
+    DOMElement* scene = doc->getDocumentElement();
+
+    std::vector<std::unique_ptr<QEL::IObject>> objects;
+    std::printf("== Model objects: render style, through IRenderStyle ==\n");
+    for (DOMElement* e : Children(scene, "RenderStyle")) {
+        std::unique_ptr<QEL::XMLStyle> style = ReadRenderStyle(e);
+        PrintIdentity(*style);
+        PrintRenderValues(*style);
+        objects.push_back(std::move(style));
+    }
+
+    std::printf("\n== Model objects: material style, through IKorvaneRenderStyle ==\n");
+    for (DOMElement* e : Children(scene, "MaterialStyle")) {
+        std::unique_ptr<QEL::XMLKorvaneStyle> style = ReadMaterialStyle(e);
+        PrintIdentity(*style);
+        PrintMaterial(*style);
+        PrintRenderValues(*style);
+
+        // A copy holds a duplicate of the asset: each style releases its own.
+        QEL::XMLKorvaneStyle copy(*style);
+        const QEL::KorvaneSerializedAsset* duplicate = copy.SerializedAsset();
+        const bool own = duplicate && duplicate != style->SerializedAsset();
+        std::printf("  a copy of the style holds %s (%llu bytes)\n",
+                    own ? "a duplicate of the asset" : "no asset of its own",
+                    static_cast<unsigned long long>(duplicate ? duplicate->size : 0));
+        objects.push_back(std::move(style));
+    }
+
+    std::printf("\n== Model objects: B-rep, through IBrep ==\n");
+    for (DOMElement* e : Children(scene, "Body")) {
+        std::unique_ptr<QEL::XMLBrep> brep = ReadBody(e);
+        PrintIdentity(*brep);
+        PrintBrep(*brep);
+        std::printf("  B-rep part received VersionPersistentId \"%s\"\n",
+                    brep->ReceivedVersionPersistentId().Value());
+        std::printf("\n== Model objects: the B-rep's persistent ids written back ==\n"
+                    "(E1 lies between two faces, so the writer gives it no element)\n");
+        WriteBack(*brep);
+        objects.push_back(std::move(brep));
+    }
+
+    // Each object goes through its IObject pointer, and goes whole: asset,
+    // kernel body, maps and extension data with it. The change keys were
+    // borrowed from the document, which therefore is released after them.
+    objects.clear();
+    std::printf("\n");
+}
+
+}  // namespace qelxml

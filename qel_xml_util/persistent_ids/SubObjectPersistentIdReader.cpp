@@ -13,7 +13,7 @@
 #include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
-#include "qel_xml_util/persistent_ids/SubObjectPersistentIdFile.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdCursor.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 

@@ -32,8 +32,9 @@ namespace QEL {
 /// that are the first datax id of an edge with exactly one adjacent face.
 ///
 /// Side-file form: the first WriteToExternalFile creates the side file
-/// beside the document (SubObjectPersistentIdFile::SidePath: the document's
-/// file name up to its last '.', then ".qelid"), writes the body count 0
+/// beside the document (the document path up to the last '.' of its file
+/// name, then ".qelid"; a file name without '.' gets ".qelid" appended; a
+/// dot in a folder name is never cut at), writes the body count 0
 /// and appends <SubObjectPersistentIdInfo GenerateSubObjectPersistentId=
 /// "True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
 /// appends one body record; WriteBodyCountToExternalFile stores the number

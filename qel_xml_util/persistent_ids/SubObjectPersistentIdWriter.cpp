@@ -96,7 +96,9 @@ SubObjectPersistentIdWriter::~SubObjectPersistentIdWriter() = default;
 void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DOMElement* parent,
                                                      std::map<UTF8String, DOMElement*>* faceElements)
 {
-    if (!brep || !body)
+    // Without a document or a parent nothing would be written, and the
+    // kernel queries have no effect of their own.
+    if (!brep || !body || !m_document || !parent)
         return;
     const DataIdToPersistentIdMap* ids = brep->PersistentIDsMap();
     if (!ids)
@@ -130,8 +132,6 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
             edgeToFace.emplace(edgeRecords[0].dx_id(), faceRecords[0].dx_id());
     }
 
-    if (!m_document || !parent)
-        return;
     XmlNames names;
     for (std::size_t i = 0; i < n; ++i) {
         const UTF8String dataId = ids->DataId(i);

@@ -11,14 +11,6 @@ namespace QEL {
 
 namespace {
 
-template <class T>
-IsValueSpecifiedEnum Answer(IsValueSpecifiedEnum specified, const T& stored, T& value)
-{
-    if (specified == kIsValueSpecified_Yes)
-        value = stored;
-    return specified;
-}
-
 IsValueSpecifiedEnum AnswerId(const UTF16String& stored, UTF16String& value)
 {
     if (stored.IsEmpty())
@@ -196,52 +188,52 @@ IsValueSpecifiedEnum XMLKorvaneStyle::AssetInstanceVersionGUID(UTF16String& valu
 
 IsValueSpecifiedEnum XMLKorvaneStyle::DiffuseColor(Color& value) const
 {
-    return Answer(m_diffuseColorSpecified, m_diffuseColor, value);
+    return AnswerValue(m_diffuseColorSpecified, m_diffuseColor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::AmbientColor(Color& value) const
 {
-    return Answer(m_ambientColorSpecified, m_ambientColor, value);
+    return AnswerValue(m_ambientColorSpecified, m_ambientColor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::EmissionColor(Color& value) const
 {
-    return Answer(m_emissionColorSpecified, m_emissionColor, value);
+    return AnswerValue(m_emissionColorSpecified, m_emissionColor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::SpecularColor(Color& value) const
 {
-    return Answer(m_specularColorSpecified, m_specularColor, value);
+    return AnswerValue(m_specularColorSpecified, m_specularColor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::DiffuseFactor(double& value) const
 {
-    return Answer(m_diffuseFactorSpecified, m_diffuseFactor, value);
+    return AnswerValue(m_diffuseFactorSpecified, m_diffuseFactor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::AmbientFactor(double& value) const
 {
-    return Answer(m_ambientFactorSpecified, m_ambientFactor, value);
+    return AnswerValue(m_ambientFactorSpecified, m_ambientFactor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::EmissionFactor(double& value) const
 {
-    return Answer(m_emissionFactorSpecified, m_emissionFactor, value);
+    return AnswerValue(m_emissionFactorSpecified, m_emissionFactor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::SpecularFactor(double& value) const
 {
-    return Answer(m_specularFactorSpecified, m_specularFactor, value);
+    return AnswerValue(m_specularFactorSpecified, m_specularFactor, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::Shininess(double& value) const
 {
-    return Answer(m_shininessSpecified, m_shininess, value);
+    return AnswerValue(m_shininessSpecified, m_shininess, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::Transparency(double& value) const
 {
-    return Answer(m_transparencySpecified, m_transparency, value);
+    return AnswerValue(m_transparencySpecified, m_transparency, value);
 }
 
 void XMLKorvaneStyle::SetDiffuseColor(const Color& value)

@@ -4,18 +4,6 @@
 
 namespace QEL {
 
-namespace {
-
-template <class T>
-IsValueSpecifiedEnum Answer(IsValueSpecifiedEnum specified, const T& stored, T& value)
-{
-    if (specified == kIsValueSpecified_Yes)
-        value = stored;
-    return specified;
-}
-
-}  // namespace
-
 XMLStyle::XMLStyle(const UTF8String& id, const UTF16String& label) : IRenderStyle(), XMLObject(id, label)
 {
 }
@@ -171,127 +159,127 @@ IsValueSpecifiedEnum XMLStyle::VersionPersistentId(UTF8String& id) const
 
 IsValueSpecifiedEnum XMLStyle::DiffuseColor(Color& value) const
 {
-    return Answer(m_diffuseColorSpecified, m_diffuseColor, value);
+    return AnswerValue(m_diffuseColorSpecified, m_diffuseColor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::AmbientColor(Color& value) const
 {
-    return Answer(m_ambientColorSpecified, m_ambientColor, value);
+    return AnswerValue(m_ambientColorSpecified, m_ambientColor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::EmissionColor(Color& value) const
 {
-    return Answer(m_emissionColorSpecified, m_emissionColor, value);
+    return AnswerValue(m_emissionColorSpecified, m_emissionColor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::SpecularColor(Color& value) const
 {
-    return Answer(m_specularColorSpecified, m_specularColor, value);
+    return AnswerValue(m_specularColorSpecified, m_specularColor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::DiffuseFactor(double& value) const
 {
-    return Answer(m_diffuseFactorSpecified, m_diffuseFactor, value);
+    return AnswerValue(m_diffuseFactorSpecified, m_diffuseFactor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::AmbientFactor(double& value) const
 {
-    return Answer(m_ambientFactorSpecified, m_ambientFactor, value);
+    return AnswerValue(m_ambientFactorSpecified, m_ambientFactor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::EmissionFactor(double& value) const
 {
-    return Answer(m_emissionFactorSpecified, m_emissionFactor, value);
+    return AnswerValue(m_emissionFactorSpecified, m_emissionFactor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::SpecularFactor(double& value) const
 {
-    return Answer(m_specularFactorSpecified, m_specularFactor, value);
+    return AnswerValue(m_specularFactorSpecified, m_specularFactor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::DiffuseTexture(UTF8String& value) const
 {
-    return Answer(m_diffuseTextureSpecified, m_diffuseTexture, value);
+    return AnswerValue(m_diffuseTextureSpecified, m_diffuseTexture, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::AmbientTexture(UTF8String& value) const
 {
-    return Answer(m_ambientTextureSpecified, m_ambientTexture, value);
+    return AnswerValue(m_ambientTextureSpecified, m_ambientTexture, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::EmissionTexture(UTF8String& value) const
 {
-    return Answer(m_emissionTextureSpecified, m_emissionTexture, value);
+    return AnswerValue(m_emissionTextureSpecified, m_emissionTexture, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::SpecularTexture(UTF8String& value) const
 {
-    return Answer(m_specularTextureSpecified, m_specularTexture, value);
+    return AnswerValue(m_specularTextureSpecified, m_specularTexture, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::Shininess(double& value) const
 {
-    return Answer(m_shininessSpecified, m_shininess, value);
+    return AnswerValue(m_shininessSpecified, m_shininess, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::ShaderType(ShadingModelType& value) const
 {
-    return Answer(m_shaderTypeSpecified, m_shaderType, value);
+    return AnswerValue(m_shaderTypeSpecified, m_shaderType, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::Reflection(double& value) const
 {
-    return Answer(m_reflectionSpecified, m_reflection, value);
+    return AnswerValue(m_reflectionSpecified, m_reflection, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::Eccentricity(double& value) const
 {
-    return Answer(m_eccentricitySpecified, m_eccentricity, value);
+    return AnswerValue(m_eccentricitySpecified, m_eccentricity, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::Rolloff(double& value) const
 {
-    return Answer(m_rolloffSpecified, m_rolloff, value);
+    return AnswerValue(m_rolloffSpecified, m_rolloff, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::Transparency(double& value) const
 {
-    return Answer(m_transparencySpecified, m_transparency, value);
+    return AnswerValue(m_transparencySpecified, m_transparency, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::Transparency(Color& value) const
 {
-    return Answer(m_transparencyColorSpecified, m_transparencyColor, value);
+    return AnswerValue(m_transparencyColorSpecified, m_transparencyColor, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::BumpMap(UTF8String& value) const
 {
-    return Answer(m_bumpMapSpecified, m_bumpMap, value);
+    return AnswerValue(m_bumpMapSpecified, m_bumpMap, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::PointStyleMarker(PointStyleMarkerTypeEnum& value) const
 {
-    return Answer(m_pointStyleMarkerSpecified, m_pointStyleMarker, value);
+    return AnswerValue(m_pointStyleMarkerSpecified, m_pointStyleMarker, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::PointStyleMarkerSize(double& value) const
 {
-    return Answer(m_pointStyleMarkerSizeSpecified, m_pointStyleMarkerSize, value);
+    return AnswerValue(m_pointStyleMarkerSizeSpecified, m_pointStyleMarkerSize, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::CurveStyleFont(CurveStyleFontTypeEnum& value) const
 {
-    return Answer(m_curveStyleFontSpecified, m_curveStyleFont, value);
+    return AnswerValue(m_curveStyleFontSpecified, m_curveStyleFont, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::CurveStyleWidth(double& value) const
 {
-    return Answer(m_curveStyleWidthSpecified, m_curveStyleWidth, value);
+    return AnswerValue(m_curveStyleWidthSpecified, m_curveStyleWidth, value);
 }
 
 IsValueSpecifiedEnum XMLStyle::CurveStyleFillArea(CurveStyleFillTypeEnum& value) const
 {
-    return Answer(m_curveStyleFillAreaSpecified, m_curveStyleFillArea, value);
+    return AnswerValue(m_curveStyleFillAreaSpecified, m_curveStyleFillArea, value);
 }
 
 void XMLStyle::SetDiffuseColor(const Color& value)

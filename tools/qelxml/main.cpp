@@ -1,12 +1,15 @@
 // qelxml: runs the library's typical translator job and inspects its files.
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "CheckCommand.h"
+#include "CommandLine.h"
 #include "DemoCommand.h"
+#include "DumpCommand.h"
+#include "IdsCommand.h"
 
 namespace {
 
@@ -14,39 +17,50 @@ const char kUsage[] =
     "usage: qelxml <command> [arguments]\n"
     "\n"
     "commands:\n"
-    "  demo [DIR]   write a sample scene and its side files, read them back, report\n"
+    "  demo [DIR]                 write a sample scene and its side files, read them back, report\n"
+    "  dump [--format F] [--data hex] FILE\n"
+    "                             decode a .qelid or .qelkorvane file to JSON\n"
+    "  check [--format F] FILE... validate side files, one line per file\n"
+    "  ids DOCUMENT.xml           the persistent ids a scene document holds, as JSON\n"
     "\n"
     "options:\n"
-    "  --help       show this text\n"
-    "  --version    show the version\n";
+    "  --help       show this text (also after a command)\n"
+    "  --version    show the version\n"
+    "\n"
+    "exit status: 0 done, 1 a file could not be read or is damaged, 2 wrong usage\n";
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty()) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    if (args[0] == "--help" || args[0] == "-h") {
+    if (args.empty())
+        return qelxml::UsageError("no command given", kUsage);
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         std::fputs(kUsage, stdout);
-        return 0;
+        return qelxml::kExitOk;
     }
     if (args[0] == "--version") {
         std::printf("qelxml %s\n", QELXML_VERSION);
-        return 0;
+        return qelxml::kExitOk;
     }
 
-    xercesc::XMLPlatformUtils::Initialize();
-    int status = 2;
     const std::string command = args[0];
     args.erase(args.begin());
-    if (command == "demo") {
-        status = qelxml::RunDemo(args);
-    } else {
-        std::fprintf(stderr, "qelxml: unknown command '%s'\n\n%s", command.c_str(), kUsage);
-    }
+    int (*run)(const std::vector<std::string>&) = nullptr;
+    if (command == "demo")
+        run = qelxml::RunDemo;
+    else if (command == "dump")
+        run = qelxml::RunDump;
+    else if (command == "check")
+        run = qelxml::RunCheck;
+    else if (command == "ids")
+        run = qelxml::RunIds;
+    else
+        return qelxml::UsageError("unknown command '" + command + "'", kUsage);
+
+    xercesc::XMLPlatformUtils::Initialize();
+    const int status = run(args);
     xercesc::XMLPlatformUtils::Terminate();
     return status;
 }

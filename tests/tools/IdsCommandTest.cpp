@@ -1,0 +1,172 @@
+// `qelxml ids`: persistent ids of a scene document, inline and in side files,
+// from documents parsed without reaching beyond the file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "support/TempDir.h"
+#include "tools/JsonValidator.h"
+#include "tools/ToolProcess.h"
+
+namespace qeltest {
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+const char kScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<Scene>
+  <Bodies>
+    <Body ID="B7">
+      <Face ID="F1">
+        <PersistentIds Count="2">
+          <PersistentId ID="7_-2"/>
+          <PersistentId ID="12"/>
+        </PersistentIds>
+      </Face>
+      <Edge ID="E1" AdjacentFaceId="F1">
+        <PersistentIds Count="1"><PersistentId ID="5"/></PersistentIds>
+      </Edge>
+    </Body>
+    <Body ID="B1"/>
+  </Bodies>
+  <SubObjectPersistentIdInfo GenerateSubObjectPersistentId="True" Path="model.qelid"/>
+</Scene>
+)";
+
+TEST(QelxmlIds, InlineIdsAndTheSideFileResolvedAgainstTheDocument)
+{
+    TempDir dir;
+    WriteText(dir.File("model.xml"), kScene);
+    WriteBytes(dir.File("model.qelid"), ReadBytes(ToolData("example.qelid")));
+    // Run from elsewhere: the side file is found beside the document.
+    const std::string document = dir.File("model.xml");
+    const ToolResult r = RunQelxml({"ids", document}, "/");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "{\n"
+                     "  \"document\": \"" + document + "\",\n"
+                     R"(  "inline": [
+    {
+      "element": "Body",
+      "id": "B7",
+      "entries": [
+        {"dataId": "F1", "persistentIds": [[7, -2], [12]]},
+        {"dataId": "E1", "persistentIds": [[5]]}
+      ]
+    }
+  ],
+  "sideFiles": [
+    {
+      "path": ")" + dir.File("model.qelid") + R"(",
+      "loaded": true,
+      "bodies": [
+        {
+          "bodyId": "B1",
+          "entries": [
+            {"dataId": "F1", "persistentIds": [[7, -2]]}
+          ]
+        }
+      ]
+    }
+  ]
+}
+)");
+}
+
+TEST(QelxmlIds, MissingOrDamagedSideFileIsReportedAndFails)
+{
+    TempDir dir;
+    WriteText(dir.File("model.xml"), kScene);
+    ToolResult r = RunQelxml({"ids", "model.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    std::string error;
+    EXPECT_TRUE(IsValidJson(r.out, error)) << error;
+    EXPECT_NE(r.out.find("\"path\": \"model.qelid\",\n      \"error\": \"cannot open: No such file or directory\""),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\"id\": \"B7\""), std::string::npos) << "the inline ids are still printed";
+    EXPECT_EQ(r.err, "qelxml: model.qelid: cannot open: No such file or directory\n");
+
+    // Cut inside the second id: the library loads no map for the incomplete
+    // body record; the damage is named.
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    WriteBytes(dir.File("model.qelid"), std::vector<std::uint8_t>(golden.begin(), golden.begin() + 64));
+    r = RunQelxml({"ids", "model.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(IsValidJson(r.out, error)) << error;
+    EXPECT_NE(r.out.find("\"damage\": {\"offset\": 60, \"reason\": \"file ends inside id 2 of 2"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.err.find("qelxml: model.qelid: damaged at offset 60"), std::string::npos) << r.err;
+}
+
+TEST(QelxmlIds, InfoElementWithoutPathFails)
+{
+    TempDir dir;
+    WriteText(dir.File("a.xml"), "<Scene><SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\"/></Scene>");
+    const ToolResult r = RunQelxml({"ids", "a.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"path\": null,\n      \"error\": \"no Path attribute\""), std::string::npos) << r.out;
+}
+
+TEST(QelxmlIds, DocumentsThatAreNotReadable)
+{
+    TempDir dir;
+    WriteText(dir.File("cut.xml"), "<Scene><Body ID=\"B1\">");
+    ToolResult r = RunQelxml({"ids", "cut.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("qelxml: cut.xml: cannot parse: line 1, column ", 0), 0u) << r.err;
+
+    r = RunQelxml({"ids", "none.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qelxml: none.xml: cannot open: No such file or directory\n");
+}
+
+// Entities and DTDs never pull in other files or run away.
+TEST(QelxmlIds, ParsingStaysInsideTheDocument)
+{
+    TempDir dir;
+    WriteText(dir.File("secret.txt"), "TOPSECRET");
+    WriteText(dir.File("defs.dtd"), "<!ENTITY s \"TOPSECRET\">");
+    const std::string face = "<Face ID=\"F\"><PersistentIds><PersistentId ID=\"1\"/></PersistentIds></Face>";
+    WriteText(dir.File("external-entity.xml"),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene [<!ENTITY e SYSTEM \"secret.txt\">]>\n"
+              "<Scene><Body ID=\"B\">" + face + "<Note>&e;</Note></Body></Scene>");
+    WriteText(dir.File("remote-entity.xml"),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]>\n"
+              "<Scene><Body ID=\"B\">" + face + "&e;</Body></Scene>");
+    WriteText(dir.File("external-dtd.xml"),
+              "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene SYSTEM \"defs.dtd\">\n"
+              "<Scene><Body ID=\"B&s;\">" + face + "</Body></Scene>");
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene [<!ENTITY a0 \"lol\">";
+    for (int i = 1; i <= 9; ++i) {
+        bomb += "<!ENTITY a" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k)
+            bomb += "&a" + std::to_string(i - 1) + ";";
+        bomb += "\">";
+    }
+    bomb += "]>\n<Scene><Body ID=\"&a9;\">" + face + "</Body></Scene>";
+    WriteText(dir.File("entity-bomb.xml"), bomb);
+
+    for (const char* name : {"external-entity.xml", "remote-entity.xml", "entity-bomb.xml"}) {
+        SCOPED_TRACE(name);
+        const ToolResult r = RunQelxml({"ids", name}, dir.Path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(std::string("qelxml: ") + name + ": cannot parse: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("TOPSECRET"), std::string::npos);
+    }
+
+    // The external DTD is not loaded, so its entity is never defined.
+    const ToolResult r = RunQelxml({"ids", "external-dtd.xml"}, dir.Path());
+    EXPECT_EQ(r.out.find("TOPSECRET"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("TOPSECRET"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace qeltest

@@ -1,0 +1,68 @@
+#include "ToolProcess.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "support/TempDir.h"
+
+namespace qeltest {
+
+namespace {
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+std::string ToolData(const std::string& name)
+{
+    return std::string(QEL_TEST_DATA_DIR) + "/tools/" + name;
+}
+
+ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir)
+{
+    TempDir capture;
+    const std::string outPath = capture.File("stdout");
+    const std::string errPath = capture.File("stderr");
+    std::vector<std::string> argv{QELXML_PATH};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (std::string& arg : argv)
+        pointers.push_back(&arg[0]);
+    pointers.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child < 0)
+        throw std::runtime_error("fork failed");
+    if (child == 0) {
+        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+            _exit(126);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0)
+            _exit(126);
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    while (waitpid(child, &wstatus, 0) < 0) {
+    }
+    ToolResult result;
+    result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    result.out = ReadText(outPath);
+    result.err = ReadText(errPath);
+    return result;
+}
+
+}  // namespace qeltest

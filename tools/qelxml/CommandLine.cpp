@@ -1,0 +1,71 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace qelxml {
+
+int UsageError(const std::string& message, const char* usage)
+{
+    std::fprintf(stderr, "qelxml: %s\n%s", message.c_str(), usage);
+    return kExitUsage;
+}
+
+int FileError(const std::string& path, const std::string& reason)
+{
+    std::fprintf(stderr, "qelxml: %s: %s\n", path.c_str(), reason.c_str());
+    return kExitFileError;
+}
+
+CommandLine::CommandLine(const std::vector<std::string>& args) : m_args(args) {}
+
+bool CommandLine::Next()
+{
+    for (;;) {
+        if (m_started)
+            ++m_index;
+        m_started = true;
+        if (m_index >= m_args.size())
+            return false;
+        if (!m_optionsEnded && m_args[m_index] == "--") {
+            m_optionsEnded = true;
+            continue;
+        }
+        if (!m_optionsEnded)
+            return true;
+        TakeOperand();
+    }
+}
+
+bool CommandLine::IsFlag(const char* name) const
+{
+    return Current() == name;
+}
+
+bool CommandLine::IsOption(const char* name, std::string& value, bool& missing)
+{
+    const std::string& arg = Current();
+    const std::size_t length = std::strlen(name);
+    missing = false;
+    if (arg == name) {
+        if (m_index + 1 >= m_args.size()) {
+            missing = true;
+            return true;
+        }
+        value = m_args[++m_index];
+        return true;
+    }
+    if (arg.size() > length && arg.compare(0, length, name) == 0 && arg[length] == '=') {
+        value = arg.substr(length + 1);
+        return true;
+    }
+    return false;
+}
+
+bool CommandLine::IsUnknownOption() const
+{
+    const std::string& arg = Current();
+    return arg.size() > 1 && arg[0] == '-';
+}
+
+}  // namespace qelxml

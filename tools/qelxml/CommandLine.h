@@ -1,0 +1,48 @@
+// Argument handling and error reporting shared by the qelxml commands.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace qelxml {
+
+/// Exit statuses: 0 done, 1 a file could not be read or is damaged, 2 the
+/// command line is wrong.
+enum ExitStatus { kExitOk = 0, kExitFileError = 1, kExitUsage = 2 };
+
+/// Prints "qelxml: <message>" and the command's usage on standard error.
+int UsageError(const std::string& message, const char* usage);
+/// Prints "qelxml: <path>: <reason>" on standard error.
+int FileError(const std::string& path, const std::string& reason);
+
+/// Walks a command's arguments: options (`--name value`, `--name=value`,
+/// flags) first-come, operands collected in order; "--" ends the options.
+class CommandLine {
+public:
+    explicit CommandLine(const std::vector<std::string>& args);
+
+    /// Moves to the next argument; false when none is left.
+    bool Next();
+    /// True when the current argument is the flag `name`.
+    bool IsFlag(const char* name) const;
+    /// True when the current argument is the option `name`; its value is
+    /// taken (also from the next argument) into `value`, and `missing` says
+    /// whether there was none.
+    bool IsOption(const char* name, std::string& value, bool& missing);
+    /// True when the current argument looks like an option nobody took.
+    bool IsUnknownOption() const;
+    const std::string& Current() const { return m_args[m_index]; }
+    /// Takes the current argument as an operand.
+    void TakeOperand() { m_operands.push_back(Current()); }
+    const std::vector<std::string>& Operands() const { return m_operands; }
+
+private:
+    const std::vector<std::string>& m_args;
+    std::size_t m_index = 0;
+    bool m_started = false;
+    bool m_optionsEnded = false;
+    std::vector<std::string> m_operands;
+};
+
+}  // namespace qelxml

@@ -1,0 +1,251 @@
+#include "JsonWriter.h"
+
+#include <cinttypes>
+#include <cstring>
+
+namespace qelxml {
+
+namespace {
+
+// Length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when it is
+// malformed: overlong forms, surrogates and code points above U+10FFFF are.
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left)
+{
+    const unsigned char c = p[0];
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    std::uint32_t code = 0;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        min = 0x80;
+        code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        min = 0x800;
+        code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        min = 0x10000;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (length > left)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+}  // namespace
+
+JsonWriter::JsonWriter(std::FILE* out) : m_out(out) {}
+
+bool JsonWriter::IsUtf8(const std::string& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        std::size_t length = Utf8SequenceLength(p, left);
+        if (length == 0)
+            return false;
+        p += length;
+        left -= length;
+    }
+    return true;
+}
+
+void JsonWriter::Put(const char* text, std::size_t length)
+{
+    if (m_out)
+        std::fwrite(text, 1, length, m_out);
+}
+
+void JsonWriter::Put(char c)
+{
+    if (m_out)
+        std::fputc(c, m_out);
+}
+
+void JsonWriter::NewLine()
+{
+    Put('\n');
+    for (std::size_t i = 0; i < m_stack.size(); ++i)
+        Put("  ", 2);
+}
+
+void JsonWriter::BeforeValue()
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (m_stack.empty())
+        return;
+    Level& level = m_stack.back();
+    if (!level.empty)
+        Put(',');
+    if (level.inlined) {
+        if (!level.empty)
+            Put(' ');
+    } else {
+        NewLine();
+    }
+    level.empty = false;
+}
+
+void JsonWriter::Key(const char* name)
+{
+    BeforeValue();
+    Quoted(name);
+    Put(": ", 2);
+    m_afterKey = true;
+}
+
+void JsonWriter::Begin(bool isObject, bool inlined, char open)
+{
+    BeforeValue();
+    Put(open);
+    const bool parentInlined = !m_stack.empty() && m_stack.back().inlined;
+    m_stack.push_back(Level{isObject, inlined || parentInlined, true});
+}
+
+void JsonWriter::End(char close)
+{
+    if (m_afterKey) {
+        m_afterKey = false;
+        Put("null", 4);
+    }
+    if (m_stack.empty())
+        return;
+    const Level level = m_stack.back();
+    m_stack.pop_back();
+    if (!level.inlined && !level.empty)
+        NewLine();
+    Put(close);
+}
+
+void JsonWriter::BeginObject(bool inlined)
+{
+    Begin(true, inlined, '{');
+}
+
+void JsonWriter::EndObject()
+{
+    End('}');
+}
+
+void JsonWriter::BeginArray(bool inlined)
+{
+    Begin(false, inlined, '[');
+}
+
+void JsonWriter::EndArray()
+{
+    End(']');
+}
+
+void JsonWriter::String(const std::string& utf8)
+{
+    BeforeValue();
+    Quoted(utf8);
+}
+
+void JsonWriter::Quoted(const std::string& utf8)
+{
+    Put('"');
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    std::size_t left = utf8.size();
+    while (left > 0) {
+        const unsigned char c = *p;
+        std::size_t length = Utf8SequenceLength(p, left);
+        if (length == 0) {
+            Put("\xEF\xBF\xBD", 3);
+            length = 1;
+        } else if (c == '"' || c == '\\') {
+            Put('\\');
+            Put(static_cast<char>(c));
+        } else if (c < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            Put(escape, 6);
+        } else {
+            Put(reinterpret_cast<const char*>(p), length);
+        }
+        p += length;
+        left -= length;
+    }
+    Put('"');
+}
+
+void JsonWriter::BeginString()
+{
+    BeforeValue();
+    Put('"');
+}
+
+void JsonWriter::AppendRaw(const char* text, std::size_t length)
+{
+    Put(text, length);
+}
+
+void JsonWriter::EndString()
+{
+    Put('"');
+}
+
+void JsonWriter::Int(std::int64_t value)
+{
+    BeforeValue();
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%" PRId64, value);
+    Put(text, static_cast<std::size_t>(length));
+}
+
+void JsonWriter::UInt(std::uint64_t value)
+{
+    BeforeValue();
+    char text[32];
+    int length = std::snprintf(text, sizeof text, "%" PRIu64, value);
+    Put(text, static_cast<std::size_t>(length));
+}
+
+void JsonWriter::Bool(bool value)
+{
+    BeforeValue();
+    if (value)
+        Put("true", 4);
+    else
+        Put("false", 5);
+}
+
+void JsonWriter::Null()
+{
+    BeforeValue();
+    Put("null", 4);
+}
+
+void JsonWriter::CloseTo(std::size_t depth)
+{
+    while (m_stack.size() > depth) {
+        if (m_stack.back().isObject)
+            EndObject();
+        else
+            EndArray();
+    }
+}
+
+void JsonWriter::Finish()
+{
+    CloseTo(0);
+    Put('\n');
+}
+
+}  // namespace qelxml

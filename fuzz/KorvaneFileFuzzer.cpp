@@ -1,6 +1,7 @@
-// The material asset file reader over arbitrary files. Every entry holds
-// only bytes of the file; what was read writes back through the writer and
-// reads back equal, and a second write gives the same bytes.
+// The material asset file reader over arbitrary files, against the
+// reference decoder of the tests. Every entry holds only bytes of the file;
+// what was read writes back through the writer and reads back equal, and a
+// second write gives the same bytes.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -17,6 +18,7 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 
 #include "FuzzSupport.h"
+#include "SideFileModel.h"
 
 using QEL::KorvaneSerializedAsset;
 using QEL::UTF16String;
@@ -92,6 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QEL_FUZZ_CHECK(Contains(bytes, asset->data, static_cast<std::size_t>(asset->size)));
         QEL_FUZZ_CHECK(Contains(bytes, entry.first.Value(), entry.first.Bytes()));
         QEL_FUZZ_CHECK(Contains(bytes, asset->text.Value(), asset->text.Bytes()));
+    }
+    const qeltest::KorvaneContent model = qeltest::DecodeKorvane(qeltest::Bytes(data, data + size));
+    QEL_FUZZ_CHECK(loaded == model.loaded);
+    QEL_FUZZ_CHECK(assets.size() == model.entries.size());
+    for (const auto& entry : assets) {
+        auto it = model.entries.find(entry.first.Str());
+        QEL_FUZZ_CHECK(it != model.entries.end());
+        QEL_FUZZ_CHECK(it->second.first == entry.second->text.Str());
+        QEL_FUZZ_CHECK(it->second.second == qeltest::Bytes(entry.second->data, entry.second->data + entry.second->size));
     }
 
     // A copy to compare with, since the write-back hands the assets to styles.

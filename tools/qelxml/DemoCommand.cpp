@@ -5,6 +5,7 @@
 #include <boost/filesystem.hpp>
 
 #include "CommandLine.h"
+#include "DemoRun.h"
 #include "DemoSections.h"
 
 namespace qelxml {
@@ -12,21 +13,28 @@ namespace qelxml {
 namespace {
 
 const char kUsage[] =
-    "usage: qelxml demo [DIR]\n"
+    "usage: qelxml demo [--sections] [DIR]\n"
     "\n"
     "Runs a translator's typical job on a built-in sample scene: writes the XML\n"
-    "document with its side files into DIR (a new temporary folder by default),\n"
-    "reads everything back and reports what went out and what came back.\n";
+    "document with its persistent-ID side file, material asset file and binary-\n"
+    "data blob into DIR (a new temporary folder by default), reads everything\n"
+    "back and reports what went out and what came back. The exit status is 1\n"
+    "when anything came back different.\n"
+    "\n"
+    "  --sections   then walk through each subsystem on its own examples\n";
 
 }  // namespace
 
 int RunDemo(const std::vector<std::string>& args)
 {
     CommandLine line(args);
+    bool sections = false;
     while (line.Next()) {
         if (line.IsFlag("--help") || line.IsFlag("-h")) {
             std::fputs(kUsage, stdout);
             return kExitOk;
+        } else if (line.IsFlag("--sections")) {
+            sections = true;
         } else if (line.IsUnknownOption()) {
             return UsageError("unknown option " + line.Current(), kUsage);
         } else {
@@ -47,13 +55,22 @@ int RunDemo(const std::vector<std::string>& args)
     boost::filesystem::create_directories(context.dir, ec);
     if (ec)
         return FileError(context.dir, ec.message());
-    std::printf("Demo folder: %s\n\n", context.dir.c_str());
+    const bool sound = RunTranslatorDemo(context);
+    if (!sections)
+        return sound ? kExitOk : kExitFileError;
 
-    DemoTextConversions(context);
-    DemoPersistentIds(context);
-    DemoMaterialFiles(context);
-    DemoModelObjects(context);
-    return 0;
+    // The walk-throughs write files of their own: a folder apart keeps the
+    // run's document and side files as the run left them.
+    DemoContext walkThrough{context.dir + "/sections"};
+    boost::filesystem::create_directories(walkThrough.dir, ec);
+    if (ec)
+        return FileError(walkThrough.dir, ec.message());
+    std::printf("\n");
+    DemoTextConversions(walkThrough);
+    DemoPersistentIds(walkThrough);
+    DemoMaterialFiles(walkThrough);
+    DemoModelObjects(walkThrough);
+    return sound ? kExitOk : kExitFileError;
 }
 
 }  // namespace qelxml

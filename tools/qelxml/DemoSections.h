@@ -1,4 +1,5 @@
-// The sections of `qelxml demo`, one per subsystem of the library.
+// The walk-through sections of `qelxml demo --sections`, one per subsystem
+// of the library, each on its own examples.
 #pragma once
 
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/ErrorHandler.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -65,11 +66,27 @@ SafeXmlParser::~SafeXmlParser() = default;
 
 DOMDocument* SafeXmlParser::Parse(const std::string& path)
 {
+    const QEL::UTF16String widePath{QEL::UTF8String(path)};
+    try {
+        LocalFileInputSource source(widePath.Value());
+        return Run(source);
+    } catch (const XMLException& e) {
+        m_error = Utf8(e.getMessage());
+    }
+    return nullptr;
+}
+
+DOMDocument* SafeXmlParser::ParseMemory(const char* xml, std::size_t size)
+{
+    MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml), size, "memory");
+    return Run(source);
+}
+
+DOMDocument* SafeXmlParser::Run(InputSource& source)
+{
     m_error.clear();
     m_errors->message.clear();
     try {
-        const QEL::UTF16String widePath{QEL::UTF8String(path)};
-        LocalFileInputSource source(widePath.Value());
         m_parser->parse(source);
     } catch (const XMLException& e) {
         m_error = Utf8(e.getMessage());

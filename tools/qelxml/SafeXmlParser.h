@@ -1,10 +1,12 @@
 // Parsing of scene documents that may come from anywhere.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
@@ -24,10 +26,14 @@ public:
     /// The document parsed from the file at `path` (UTF-8), or null with
     /// Error() telling where and why parsing failed.
     xercesc::DOMDocument* Parse(const std::string& path);
+    /// The same for a document held in memory.
+    xercesc::DOMDocument* ParseMemory(const char* xml, std::size_t size);
     const std::string& Error() const { return m_error; }
 
 private:
     class ErrorCollector;
+
+    xercesc::DOMDocument* Run(xercesc::InputSource& source);
 
     std::unique_ptr<xercesc::SecurityManager> m_security;
     std::unique_ptr<ErrorCollector> m_errors;

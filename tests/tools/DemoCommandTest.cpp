@@ -1,0 +1,61 @@
+// `qelxml demo`: the translator's run leaves a document and side files that
+// the other commands read, and reports a full round trip.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/TempDir.h"
+#include "tools/ToolProcess.h"
+
+namespace qeltest {
+namespace {
+
+TEST(QelxmlDemo, RunWritesTheSceneAndGetsEverythingBack)
+{
+    TempDir dir;
+    const std::string folder = dir.File("out put");
+    const ToolResult r = RunQelxml({"demo", folder});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("everything came back as written"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("DIFFERS"), std::string::npos) << r.out;
+    for (const char* name : {"scene.xml", "scene.qelid", "scene.qelkorvane", "scene.qelkorvaneblob"})
+        EXPECT_TRUE(FileExists(folder + "/" + name)) << name;
+
+    // What the run wrote is sound for the inspection commands too.
+    ToolResult check = RunQelxml({"check", "scene.qelid", "scene.qelkorvane"}, folder);
+    EXPECT_EQ(check.status, 0) << check.out;
+    EXPECT_EQ(check.out, "scene.qelid: ok (qelid, 1 body, 3 entries, 4 id lists, 6 ids)\n"
+                         "scene.qelkorvane: ok (qelkorvane, 2 records, 16 bytes of asset data)\n");
+    ToolResult ids = RunQelxml({"ids", "scene.xml"}, folder);
+    EXPECT_EQ(ids.status, 0) << ids.err;
+    EXPECT_NE(ids.out.find("{\"dataId\": \"E2\", \"persistentIds\": [[21, 3]]}"), std::string::npos) << ids.out;
+    EXPECT_NE(ids.out.find("{\"dataId\": \"P-rim\", \"persistentIds\": [[31], [32, 33]]}"), std::string::npos)
+        << ids.out;
+}
+
+TEST(QelxmlDemo, WalkThroughSectionsKeepTheRunsFiles)
+{
+    TempDir dir;
+    const ToolResult r = RunQelxml({"demo", "--sections", dir.Path()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("== Sub-object persistent ids =="), std::string::npos);
+    EXPECT_NE(r.out.find("== Material asset side files =="), std::string::npos);
+    EXPECT_NE(r.out.find("== Model objects"), std::string::npos);
+    const ToolResult check = RunQelxml({"check", "scene.qelid", "scene.qelkorvane"}, dir.Path());
+    EXPECT_EQ(check.status, 0) << check.out;
+}
+
+TEST(QelxmlDemo, FolderThatCannotBeMadeIsAFileError)
+{
+    TempDir dir;
+    WriteBytes(dir.File("plain"), {1});
+    const ToolResult r = RunQelxml({"demo", dir.File("plain") + "/sub"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("qelxml: " + dir.File("plain") + "/sub: ", 0), 0u) << r.err;
+}
+
+}  // namespace
+}  // namespace qeltest

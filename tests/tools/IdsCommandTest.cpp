@@ -2,6 +2,8 @@
 // from documents parsed without reaching beyond the file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -15,6 +17,11 @@ namespace {
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+void MakeFolder(const std::string& path)
+{
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
 }
 
 const char kScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -110,6 +117,40 @@ TEST(QelxmlIds, InfoElementWithoutPathFails)
     const ToolResult r = RunQelxml({"ids", "a.xml"}, dir.Path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\"path\": null,\n      \"error\": \"no Path attribute\""), std::string::npos) << r.out;
+}
+
+// Side files are followed inside the document's folder only.
+TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    WriteBytes(dir.File("outside.qelid"), golden);
+    MakeFolder(dir.File("doc"));
+    MakeFolder(dir.File("doc/sub"));
+    WriteBytes(dir.File("doc/sub/model.qelid"), golden);
+    const std::string info = "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"";
+    struct Case {
+        std::string path;
+        bool followed;
+    };
+    for (const Case& c : {Case{"sub/model.qelid", true}, Case{"../outside.qelid", false},
+                          Case{"sub/../../outside.qelid", false}, Case{dir.File("outside.qelid"), false},
+                          Case{"", false}}) {
+        SCOPED_TRACE(c.path);
+        WriteText(dir.File("doc/scene.xml"), "<Scene>" + info + c.path + "\"/></Scene>");
+        const ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.File("doc"));
+        if (c.followed) {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_NE(r.out.find("\"bodyId\": \"B1\""), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_NE(r.out.find("\"error\": \"not followed: the Path names no file inside the document's folder\""),
+                      std::string::npos)
+                << r.out;
+            EXPECT_EQ(r.out.find("\"bodyId\""), std::string::npos) << r.out;
+            EXPECT_NE(r.err.find("not followed"), std::string::npos) << r.err;
+        }
+    }
 }
 
 TEST(QelxmlIds, DocumentsThatAreNotReadable)

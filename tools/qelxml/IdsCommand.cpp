@@ -80,6 +80,29 @@ bool HasFaceOrEdgeChild(const DOMNode* node)
     return false;
 }
 
+// A side file named by a document is followed only inside the document's
+// folder: the writer names it by its bare file name, and a document from
+// elsewhere must not make the tool read other files (or, on Windows, reach
+// a network share).
+bool StaysInDocumentFolder(const std::string& relative)
+{
+    if (relative.empty() || relative[0] == '/' || relative[0] == '\\')
+        return false;
+    if (relative.size() >= 2 && relative[1] == ':')
+        return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        const std::size_t end = relative.find_first_of("/\\", start);
+        const std::string piece = relative.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (piece == "..")
+            return false;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return true;
+}
+
 // Elements in document order, without recursion: documents may nest deeply.
 std::vector<DOMElement*> ElementsInOrder(DOMDocument* doc)
 {
@@ -131,6 +154,7 @@ int RunIds(const std::vector<std::string>& args)
     const QEL::UTF16String documentPath{QEL::UTF8String(path)};
     const QEL::XStr infoName("SubObjectPersistentIdInfo");
     const QEL::XStr idName("ID");
+    const QEL::XStr pathName("Path");
     const std::vector<DOMElement*> elements = ElementsInOrder(doc);
     QEL::SubObjectPersistentIdReader reader;
     int status = kExitOk;
@@ -167,9 +191,9 @@ int RunIds(const std::vector<std::string>& args)
         if (!XMLString::equals(element->getTagName(), infoName.unicodeForm()))
             continue;
         json.BeginObject();
-        const std::string sidePath = QEL::UTF8String(QEL::XMLUtils::GetFilePath(element, documentPath)).Str();
-        json.Key("path");
-        if (sidePath.empty()) {
+        QEL::UTF8String relative;
+        if (!QEL::XMLUtils::GetNodeAttribute(element, pathName.unicodeForm(), relative)) {
+            json.Key("path");
             json.Null();
             json.Key("error");
             json.String("no Path attribute");
@@ -178,7 +202,18 @@ int RunIds(const std::vector<std::string>& args)
             status = kExitFileError;
             continue;
         }
+        const std::string sidePath = QEL::UTF8String(QEL::XMLUtils::GetFilePath(element, documentPath)).Str();
+        json.Key("path");
         json.String(sidePath);
+        if (!StaysInDocumentFolder(relative.Str())) {
+            json.Key("error");
+            json.String("not followed: the Path names no file inside the document's folder");
+            json.EndObject();
+            FileError(path, "the side file \"" + relative.Str() +
+                                "\" names no file inside the document's folder; not followed");
+            status = kExitFileError;
+            continue;
+        }
         InputFile file(sidePath);
         if (!file.IsOpen()) {
             json.Key("error");

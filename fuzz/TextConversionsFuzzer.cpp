@@ -27,11 +27,13 @@ std::u16string Text(const XMLCh* text)
     return std::u16string(text);
 }
 
-constexpr double kSmallestNormal = 2.2250738585072014e-308;
+// Xerces' double rule reads texts of subnormal magnitude as 0; the 13-digit
+// text of a value just above the smallest normal double (2.2e-308) can be one.
+constexpr double kNormalText = 1e-307;
 
 // 13 significant digits: parsing the text comes within half a unit of the
-// 13th digit, and the value found formats to the same text again. Xerces'
-// double rule reads subnormal magnitudes as 0, so those only have to parse.
+// 13th digit, and the value found formats to the same text again. Values
+// whose text may be subnormal only have to parse.
 void CheckDoubleRoundTrip(double value)
 {
     if (!std::isfinite(value))
@@ -39,7 +41,7 @@ void CheckDoubleRoundTrip(double value)
     XStr text(value);
     double parsed = -12345.0;
     QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToDouble(text.unicodeForm(), parsed));
-    if (value != 0.0 && std::fabs(value) < kSmallestNormal)
+    if (value != 0.0 && std::fabs(value) < kNormalText)
         return;
     QEL_FUZZ_CHECK(std::fabs(parsed - value) <= 5e-13 * std::fabs(value));
     QEL_FUZZ_CHECK(Text(XStr(parsed).unicodeForm()) == Text(text.unicodeForm()));
@@ -125,7 +127,7 @@ void CheckTransform(const UTF8String& text)
     for (int k = 0; k < 16; ++k) {
         double a = matrix.Element(k / 4, k % 4);
         double b = again.Element(k / 4, k % 4);
-        QEL_FUZZ_CHECK(std::fabs(a - b) <= 5e-13 * std::fabs(a) || std::fabs(a) < kSmallestNormal);
+        QEL_FUZZ_CHECK(std::fabs(a - b) <= 5e-13 * std::fabs(a) || std::fabs(a) < kNormalText);
     }
 }
 

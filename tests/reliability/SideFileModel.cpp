@@ -108,12 +108,14 @@ KorvaneContent DecodeKorvane(const Bytes& file)
     if (!in.Word(count) || count == 0)
         return content;
     content.loaded = true;
+    content.announced = count;
     for (std::uint64_t r = 0; r < count; ++r) {
         std::string key;
         std::string text;
         Bytes data;
         if (!in.Text(key) || !in.Text(text) || !in.Block(data))
             break;
+        ++content.complete;
         if (!data.empty() && content.entries.find(key) == content.entries.end())
             content.entries.emplace(key, std::make_pair(text, data));
     }
@@ -128,9 +130,9 @@ PidContent DecodePid(const Bytes& file)
     if (!in.Word(count) || count == 0)
         return content;
     content.loaded = true;
-    for (std::uint64_t b = 0; b < count; ++b)
-        if (!DecodeRecord(in, content.bodies))
-            break;
+    content.announced = count;
+    for (std::uint64_t b = 0; b < count && DecodeRecord(in, content.bodies); ++b)
+        ++content.complete;
     return content;
 }
 

@@ -17,6 +17,9 @@ using Bytes = std::vector<std::uint8_t>;
 /// Content of a material asset file (".qelkorvane"): key -> (text, data).
 struct KorvaneContent {
     bool loaded = false;
+    /// The header's record count, and how many records follow it in full.
+    std::uint64_t announced = 0;
+    std::uint64_t complete = 0;
     std::map<std::string, std::pair<std::string, Bytes>> entries;
     /// Offsets of the record count and of every length word read.
     std::vector<std::size_t> wordOffsets;
@@ -35,6 +38,9 @@ using BodyEntries = std::vector<std::pair<std::string, IdLists>>;
 /// Content of a persistent-id side file (".qelid"): body id -> entries.
 struct PidContent {
     bool loaded = false;
+    /// The header's body count, and how many body records follow it in full.
+    std::uint64_t announced = 0;
+    std::uint64_t complete = 0;
     std::map<std::string, BodyEntries> bodies;
     /// Offsets of the body count and of every count and length word read.
     std::vector<std::size_t> wordOffsets;

@@ -1,6 +1,8 @@
 // Uses the installed library as a translator would, and checks that the
 // library it loaded is the one installed under the prefix given as argument.
+#if defined(__linux__)
 #include <link.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -48,6 +50,7 @@ int Run(const char* prefix)
            "Path resolves against the document's folder");
     doc->release();
 
+#if defined(__linux__)
     std::string loaded;
     dl_iterate_phdr(
         [](dl_phdr_info* object, std::size_t, void* found) {
@@ -61,6 +64,9 @@ int Run(const char* prefix)
         std::fprintf(stderr, "loaded %s, not from %s\n", loaded.c_str(), prefix);
         Expect(false, "library loaded from the install prefix");
     }
+#else
+    (void)prefix;
+#endif
     return failures;
 }
 

@@ -130,20 +130,18 @@ void ReadLib(benchmark::State& state, int which)
     SetBytes(state, set);
 }
 
-// One bulk read of the whole file into a new buffer.
+// One bulk read of the whole file into a buffer that is already in memory:
+// the copy out of the file and nothing else.
 void ReadBase(benchmark::State& state, int which)
 {
     const MaterialSet& set = Materials(which);
     qelbench::WriteFile(set.path, set.image);
+    std::vector<unsigned char> bytes(set.image.size(), 1);
     for (auto _ : state) {
         std::FILE* file = std::fopen(set.path.c_str(), "rb");
-        auto* bytes = new unsigned char[set.image.size()];
-        std::size_t got = std::fread(bytes, 1, set.image.size(), file);
+        std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
         std::fclose(file);
         benchmark::DoNotOptimize(got);
-        state.PauseTiming();
-        delete[] bytes;
-        state.ResumeTiming();
     }
     SetBytes(state, set);
 }

@@ -92,7 +92,8 @@ void WriteLib(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The map walk every writer makes, and the bytes in one write.
+// The walk over the map that every writer makes (each data id, each list,
+// each id), and the bytes in one write.
 void WriteBase(benchmark::State& state)
 {
     const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
@@ -101,14 +102,16 @@ void WriteBase(benchmark::State& state)
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::size_t n = map.SubObjectCount();
-        std::size_t lists = 0;
+        std::size_t sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
             QEL::UTF8String dataId = map.DataId(i);
             const QEL::PersistentIdSetSet& idLists = map.PersistentID(dataId);
+            sum += dataId.Bytes();
             for (const QEL::PersistentIdSet& list : idLists)
-                lists += list.Size();
+                for (int id : list)
+                    sum += static_cast<std::size_t>(id);
         }
-        benchmark::DoNotOptimize(lists);
+        benchmark::DoNotOptimize(sum);
         std::fwrite(c.image.data(), 1, c.image.size(), file);
         std::fclose(file);
     }
@@ -188,6 +191,7 @@ void LoadPeakLib(benchmark::State& state)
     state.counters["maps_bytes"] = kept;
     state.counters["file_bytes"] = file;
     state.counters["peak_over_maps_plus_file"] = peak / (kept + file);
+    state.counters["peak_minus_maps_plus_file"] = peak - (kept + file);
 }
 
 // Heap while writing: the peak against the size of the body record.

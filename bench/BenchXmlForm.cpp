@@ -2,7 +2,8 @@
 // sub-objects of which half are faces and half boundary edges (one adjacent
 // face each), two id lists of two ids each.
 //   WriteToXmlDocument beside creating the same elements with direct Xerces
-//   DOM calls from texts prepared beforehand (the DOM's own cost);
+//   DOM calls, their texts formatted into reused buffers (the DOM's own
+//   cost, without the kernel queries and map lookups);
 //   ReadSubObjectPersistentIdsFromXML beside a direct getFirstChild /
 //   getNextSibling traversal that builds the same map.
 #include <charconv>
@@ -41,41 +42,39 @@ const XMLCh kId[] = u"ID";
 const XMLCh kCount[] = u"Count";
 const XMLCh kAdjacentFaceId[] = u"AdjacentFaceId";
 
-// What the elements of one sub-object say, as XML text.
-struct SubObjectTexts {
+// Reused buffers for the texts of one sub-object.
+struct Texts {
     std::u16string dataId;
-    std::u16string adjacentFace;  // edges only
-    std::u16string count;
-    std::vector<std::u16string> lists;
+    std::u16string adjacentFace;
+    std::u16string list;
 };
+
+void Widen(const std::string& text, std::u16string& out)
+{
+    out.assign(text.begin(), text.end());
+}
+
+// "7_-2" for the ids a and b.
+void ListText(int a, int b, std::u16string& out)
+{
+    char first[16] = {};
+    char second[16] = {};
+    const char* firstEnd = std::to_chars(first, first + sizeof first, a).ptr;
+    const char* secondEnd = std::to_chars(second, second + sizeof second, b).ptr;
+    out.assign(static_cast<const char*>(first), firstEnd);
+    out.push_back(u'_');
+    out.append(static_cast<const char*>(second), secondEnd);
+}
 
 struct XmlCase {
     std::unique_ptr<QEL::GEXBrep> brep;  // owns the body and holds the map
     BODY* body = nullptr;
     std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> map;
-    std::vector<SubObjectTexts> faces;
-    std::vector<SubObjectTexts> edges;
+    qelbench::SubObjects faces;
+    qelbench::SubObjects edges;  // edge i lies on face i
     DOMDocument* written = nullptr;  // the library's output, read back by the readers
     DOMElement* writtenParent = nullptr;
 };
-
-std::u16string Widen(const std::string& text)
-{
-    return std::u16string(text.begin(), text.end());
-}
-
-SubObjectTexts Texts(const qelbench::SubObjects& s, std::size_t i)
-{
-    SubObjectTexts t;
-    t.dataId = Widen(s.dataIds[i]);
-    t.count.assign(1, u'2');
-    for (std::size_t l = 0; l < 2; ++l) {
-        char list[32];
-        std::snprintf(list, sizeof list, "%d_%d", s.ids[4 * i + 2 * l], s.ids[4 * i + 2 * l + 1]);
-        t.lists.push_back(Widen(list));
-    }
-    return t;
-}
 
 DOMDocument* NewDocument(DOMElement*& parent)
 {
@@ -94,8 +93,10 @@ XmlCase& Case(std::size_t n)
         return found->second;
     XmlCase& c = cases[n];
     std::size_t half = n / 2;
-    qelbench::SubObjects faces = qelbench::MakeSubObjects(half, 'F');
-    qelbench::SubObjects edges = qelbench::MakeSubObjects(half, 'E', half);
+    c.faces = qelbench::MakeSubObjects(half, 'F');
+    c.edges = qelbench::MakeSubObjects(half, 'E', half);
+    const qelbench::SubObjects& faces = c.faces;
+    const qelbench::SubObjects& edges = c.edges;
     GEX::BodyBuilder builder;
     for (std::size_t i = 0; i < half; ++i) {
         FACE* face = builder.Face({faces.dataIds[i]});
@@ -109,29 +110,29 @@ XmlCase& Case(std::size_t n)
     all.ids.insert(all.ids.end(), edges.ids.begin(), edges.ids.end());
     c.map = qelbench::MakeIdMap(all);
     c.brep->AppendPersistentIDsToMap(*c.map);
-    for (std::size_t i = 0; i < half; ++i) {
-        c.faces.push_back(Texts(faces, i));
-        c.edges.push_back(Texts(edges, i));
-        c.edges.back().adjacentFace = c.faces.back().dataId;
-    }
     c.written = NewDocument(c.writtenParent);
     QEL::SubObjectPersistentIdWriter writer(c.written);
     writer.WriteToXmlDocument(c.brep.get(), c.body, c.writtenParent, nullptr);
     return c;
 }
 
-void AppendSubObject(DOMDocument* document, DOMElement* parent, const SubObjectTexts& t, bool isFace)
+void AppendSubObject(DOMDocument* document, DOMElement* parent, const qelbench::SubObjects& s, std::size_t i,
+                     const std::string* face, Texts& t)
 {
-    DOMElement* element = document->createElement(isFace ? kFace : kEdge);
+    DOMElement* element = document->createElement(face ? kEdge : kFace);
+    Widen(s.dataIds[i], t.dataId);
     element->setAttribute(kId, t.dataId.c_str());
-    if (!isFace)
+    if (face) {
+        Widen(*face, t.adjacentFace);
         element->setAttribute(kAdjacentFaceId, t.adjacentFace.c_str());
+    }
     DOMElement* group = document->createElement(kPersistentIds);
-    group->setAttribute(kCount, t.count.c_str());
+    group->setAttribute(kCount, u"2");
     element->appendChild(group);
-    for (const std::u16string& list : t.lists) {
+    for (std::size_t l = 0; l < 2; ++l) {
         DOMElement* one = document->createElement(kPersistentId);
-        one->setAttribute(kId, list.c_str());
+        ListText(s.ids[4 * i + 2 * l], s.ids[4 * i + 2 * l + 1], t.list);
+        one->setAttribute(kId, t.list.c_str());
         group->appendChild(one);
     }
     parent->appendChild(element);
@@ -154,7 +155,7 @@ void WriteLib(benchmark::State& state)
         QEL::SubObjectPersistentIdWriter writer(document);
         writer.WriteToXmlDocument(c.brep.get(), c.body, parent, nullptr);
         state.PauseTiming();
-        bool complete = parent->getChildElementCount() == c.faces.size() + c.edges.size();
+        bool complete = parent->getChildElementCount() == c.faces.dataIds.size() + c.edges.dataIds.size();
         document->release();
         state.ResumeTiming();
         if (!complete) {
@@ -173,10 +174,11 @@ void WriteBase(benchmark::State& state)
         DOMElement* parent = nullptr;
         DOMDocument* document = NewDocument(parent);
         state.ResumeTiming();
-        for (const SubObjectTexts& t : c.faces)
-            AppendSubObject(document, parent, t, true);
-        for (const SubObjectTexts& t : c.edges)
-            AppendSubObject(document, parent, t, false);
+        Texts texts;
+        for (std::size_t i = 0; i < c.faces.dataIds.size(); ++i)
+            AppendSubObject(document, parent, c.faces, i, nullptr, texts);
+        for (std::size_t i = 0; i < c.edges.dataIds.size(); ++i)
+            AppendSubObject(document, parent, c.edges, i, &c.faces.dataIds[i], texts);
         state.PauseTiming();
         bool same = SameShape(parent, c.writtenParent);
         document->release();

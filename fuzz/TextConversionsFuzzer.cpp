@@ -80,20 +80,33 @@ void CheckXmlText(const XMLCh* text, const std::u16string& original)
         QEL_FUZZ_CHECK(value == -12345.0);
 }
 
-void CheckSplit(const UTF8String& text, const UTF8String& separator)
+// The pieces between one-character separators, trimmed of spaces, empty
+// ones left out.
+std::vector<std::string> ReferenceSplit(const std::string& text, char separator)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(separator, start);
+        std::string piece = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::size_t first = piece.find_first_not_of(' ');
+        if (first != std::string::npos)
+            pieces.push_back(piece.substr(first, piece.find_last_not_of(' ') - first + 1));
+        if (end == std::string::npos)
+            return pieces;
+        start = end + 1;
+    }
+}
+
+void CheckSplit(const UTF8String& text, char separator)
 {
     std::vector<UTF8String> pieces{UTF8String("kept")};
-    XMLStrUtil::SplitStr(text, separator, pieces);
+    XMLStrUtil::SplitStr(text, UTF8String(std::string(1, separator)), pieces);
     QEL_FUZZ_CHECK(!pieces.empty() && pieces[0] == UTF8String("kept"));
-    std::size_t total = 0;
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-        const std::string& piece = pieces[i].Str();
-        QEL_FUZZ_CHECK(!piece.empty());
-        QEL_FUZZ_CHECK(piece.front() != ' ' && piece.back() != ' ');
-        QEL_FUZZ_CHECK(text.Str().find(piece) != std::string::npos);
-        total += piece.size();
-    }
-    QEL_FUZZ_CHECK(total <= text.Bytes());
+    const std::vector<std::string> expected = ReferenceSplit(text.Str(), separator);
+    QEL_FUZZ_CHECK(pieces.size() == expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QEL_FUZZ_CHECK(pieces[i + 1].Str() == expected[i]);
 }
 
 void CheckUnit(const UTF8String& text)
@@ -108,14 +121,25 @@ void CheckUnit(const UTF8String& text)
     }
 }
 
-// A transform that was read writes back as sixteen numbers that read as a
-// transform within the 13-digit rounding.
+// The transform is the one its sixteen pieces give, and one that was read
+// writes back as sixteen numbers that read within the 13-digit rounding.
 void CheckTransform(const UTF8String& text)
 {
     QEL::Matrix3d matrix;
     XMLStrUtil::GetTransfFromStr(text, matrix);
+
+    QEL::Matrix3d expected;
+    const std::vector<std::string> pieces = ReferenceSplit(text.Str(), ',');
+    double m[4][4];
+    bool numbers = pieces.size() == 16;
+    for (std::size_t k = 0; numbers && k < 16; ++k)
+        numbers = XMLStrUtil::XMLStrToDouble(XStr(pieces[k].c_str()).unicodeForm(), m[k / 4][k % 4]);
+    if (numbers)
+        expected.SetHomogeneousTransf(m);
+    QEL_FUZZ_CHECK(matrix == expected);
     if (matrix == QEL::Matrix3d())
         return;
+
     std::string written;
     for (int k = 0; k < 16; ++k) {
         if (k)
@@ -149,9 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     UTF8String text(reinterpret_cast<const char*>(data), size);
-    CheckSplit(text, UTF8String(","));
+    CheckSplit(text, ',');
     if (size > 0 && data[0] != 0)
-        CheckSplit(text.Substr(1), UTF8String(reinterpret_cast<const char*>(data), 1));
+        CheckSplit(text.Substr(1), static_cast<char>(data[0]));
     CheckUnit(text);
     CheckTransform(text);
 

@@ -36,8 +36,18 @@ install(TARGETS ${qel_install_targets} EXPORT qel_xml_utilTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
     INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-install(DIRECTORY "${PROJECT_SOURCE_DIR}/qel_xml_util" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-    COMPONENT Development FILES_MATCHING PATTERN "*.h")
+# Public headers: those that declare an exported class, and the export macro.
+# Internal helpers (encoders, cursors, path builders) stay in the source tree.
+file(GLOB_RECURSE qel_xml_util_headers RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
+    "${PROJECT_SOURCE_DIR}/qel_xml_util/*.h")
+foreach(header IN LISTS qel_xml_util_headers)
+    file(STRINGS "${PROJECT_SOURCE_DIR}/${header}" exported REGEX "QEL_XML_UTIL_EXPORT")
+    if(exported)
+        get_filename_component(header_dir "${header}" DIRECTORY)
+        install(FILES "${PROJECT_SOURCE_DIR}/${header}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/${header_dir}"
+            COMPONENT Development)
+    endif()
+endforeach()
 
 install(EXPORT qel_xml_utilTargets NAMESPACE qel:: FILE qel_xml_utilTargets.cmake
     DESTINATION ${QEL_INSTALL_CMAKEDIR} COMPONENT Development)

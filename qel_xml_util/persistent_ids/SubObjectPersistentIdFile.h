@@ -3,7 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdio>
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
@@ -27,11 +27,15 @@ public:
     /// side file always lands beside its document.
     static UTF16String SidePath(const UTF16String& documentPath);
 
-    /// Appends the record of one body to `out`, with numbers in file order
-    /// when `swapBytes` says the host is big-endian. Data ids whose list of
-    /// id lists is empty get no entry. Returns the number of entries.
-    static std::uint64_t EncodeRecord(const UTF8String& bodyId, const DataIdToPersistentIdMap& ids, bool swapBytes,
-                                      std::vector<unsigned char>& out);
+    /// Writes the record of one body at the end of `file`, with numbers in
+    /// file order when `swapBytes` says the host is big-endian. Data ids
+    /// whose list of id lists is empty get no entry. The record goes out in
+    /// pieces of a small buffer, so no copy of the body is held: the entry
+    /// count is written as 0 and filled in after the walk over the map (a
+    /// stream that cannot tell its position gets a counting walk first).
+    /// Returns the number of entries.
+    static std::uint64_t WriteRecord(std::FILE* file, const UTF8String& bodyId, const DataIdToPersistentIdMap& ids,
+                                     bool swapBytes);
 };
 
 }  // namespace QEL

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 #include <xercesc/util/XMLString.hpp>
 
 #include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
-#include "qel_xml_util/persistent_ids/SubObjectPersistentIdCursor.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdInput.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 
@@ -24,32 +27,29 @@ namespace QEL {
 
 namespace {
 
-// The bytes of the whole stream; never more than the stream holds.
-std::vector<unsigned char> ReadAll(std::FILE* file)
+// Bytes from the position of `file` to its end, for a regular file only: a
+// device or a pipe has no end that could bound what is read from it.
+bool BytesLeft(std::FILE* file, std::uint64_t& left)
 {
-    std::vector<unsigned char> bytes;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        long size = std::ftell(file);
-        std::rewind(file);
-        if (size > 0) {
-            bytes.resize(static_cast<std::size_t>(size));
-            bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-            return bytes;
-        }
-    }
-    constexpr std::size_t kChunk = 1 << 16;
-    for (;;) {
-        std::size_t at = bytes.size();
-        bytes.resize(at + kChunk);
-        std::size_t got = std::fread(bytes.data() + at, 1, kChunk, file);
-        bytes.resize(at + got);
-        if (got < kChunk)
-            return bytes;
-    }
+    long position = std::ftell(file);
+    if (position < 0)
+        return false;
+#if defined(_WIN32)
+    struct _stat64 info;
+    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
+        return false;
+#else
+    struct stat info;
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+#endif
+    std::uint64_t size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
+    left = size > static_cast<std::uint64_t>(position) ? size - static_cast<std::uint64_t>(position) : 0;
+    return true;
 }
 
 // One body record into `maps`. False when the record is not all there.
-bool ReadRecord(SubObjectPersistentIdCursor& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+bool ReadRecord(SubObjectPersistentIdInput& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
 {
     UTF8String bodyId;
     std::uint64_t entries = 0;
@@ -137,14 +137,11 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(const UTF16String& 
                                                              std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
 {
     maps.clear();
-    std::vector<unsigned char> bytes;
-    {
-        FilePtr file(UTF8String(path), UTF8String("rb"));
-        if (!file.Get())
-            return false;
-        bytes = ReadAll(file);
-    }
-    SubObjectPersistentIdCursor in(bytes.data(), bytes.size(), IOUtil::IsBigEndian());
+    FilePtr file(UTF8String(path), UTF8String("rb"));
+    std::uint64_t size = 0;
+    if (!file.Get() || !BytesLeft(file, size))
+        return false;
+    SubObjectPersistentIdInput in(file, size, IOUtil::IsBigEndian());
     std::uint64_t bodies = 0;
     if (!in.ReadU64(bodies) || bodies == 0)
         return false;

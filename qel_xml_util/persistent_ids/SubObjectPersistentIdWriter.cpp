@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <gex_kernel/EntityIterator.h>
@@ -23,10 +24,6 @@ namespace QEL {
 
 namespace {
 
-// A record buffer up to this size is kept for the next body; a larger one
-// goes with its body.
-constexpr std::size_t kKeptRecordCapacity = 1 << 20;
-
 const XMLCh* AsXml(const std::u16string& text)
 {
     return reinterpret_cast<const XMLCh*>(text.c_str());
@@ -35,6 +32,21 @@ const XMLCh* AsXml(const std::u16string& text)
 const XMLCh* AsXml(const UTF16String& text)
 {
     return reinterpret_cast<const XMLCh*>(text.Value());
+}
+
+// `text` as XML text, held in `out`: ASCII is widened unit by unit, any
+// other text goes through the framework's UTF-8 to UTF-16 conversion.
+const XMLCh* XmlText(const std::string& text, std::u16string& out)
+{
+    out.clear();
+    for (char c : text) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            out = UTF16String(UTF8String(text)).Str();
+            break;
+        }
+        out.push_back(static_cast<char16_t>(c));
+    }
+    return AsXml(out);
 }
 
 // The ids of one list as "7_-2": each id's "%d" text, joined by '_'.
@@ -70,7 +82,6 @@ struct SubObjectPersistentIdWriter::SideFile {
     std::FILE* file = nullptr;
     bool closed = false;
     std::int32_t bodyCount = 0;
-    std::vector<unsigned char> record;
 };
 
 struct SubObjectPersistentIdWriter::XmlNames {
@@ -82,6 +93,7 @@ struct SubObjectPersistentIdWriter::XmlNames {
     XStr count{"Count"};
     XStr persistentId{"PersistentId"};
     std::u16string idText;
+    std::u16string valueText;
 };
 
 SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(xercesc::DOMDocument* document)
@@ -107,7 +119,17 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
     if (n == 0)
         return;
 
+    // Sized once for the body's faces and edges: stepping the walks costs
+    // next to nothing, growing the tables step by step does not.
+    std::size_t faceCount = 0;
+    for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it)
+        ++faceCount;
+    std::size_t edgeCount = 0;
+    for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it)
+        ++edgeCount;
+
     std::unordered_set<std::string> faceIds;
+    faceIds.reserve(faceCount);
     for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it) {
         GEX::gex_array<DXID_DATA> records;
         trq_get_datax_id(static_cast<FACE*>(it), records);
@@ -116,6 +138,7 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
     }
 
     std::unordered_map<std::string, std::string> edgeToFace;
+    edgeToFace.reserve(edgeCount);
     for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it) {
         EDGE* edge = it;
         if (!edge)
@@ -132,21 +155,24 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
             edgeToFace.emplace(edgeRecords[0].dx_id(), faceRecords[0].dx_id());
     }
 
+    // Face elements as the walk over the map meets their data ids; the data
+    // ids of edges are noted for the edge elements, which follow them all.
+    std::vector<std::pair<std::size_t, const std::string*>> edges;
     XmlNames names;
-    for (std::size_t i = 0; i < n; ++i) {
-        const UTF8String dataId = ids->DataId(i);
-        const PersistentIdSetSet& lists = ids->PersistentID(dataId);
-        if (!lists.IsEmpty() && faceIds.count(dataId.Str()) != 0)
-            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, true, nullptr, faceElements);
-    }
     for (std::size_t i = 0; i < n; ++i) {
         const UTF8String dataId = ids->DataId(i);
         const PersistentIdSetSet& lists = ids->PersistentID(dataId);
         if (lists.IsEmpty())
             continue;
+        if (faceIds.count(dataId.Str()) != 0)
+            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, true, nullptr, faceElements);
         auto adjacent = edgeToFace.find(dataId.Str());
         if (adjacent != edgeToFace.end())
-            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, false, &adjacent->second, nullptr);
+            edges.emplace_back(i, &adjacent->second);
+    }
+    for (const auto& edge : edges) {
+        const UTF8String dataId = ids->DataId(edge.first);
+        CreateSubObjectPersistentIdsNode(names, parent, ids->PersistentID(dataId), dataId, false, edge.second, nullptr);
     }
 }
 
@@ -166,10 +192,10 @@ void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& nam
     }
     if (!element) {
         element = m_document->createElement((isFace ? names.face : names.edge).unicodeForm());
-        element->setAttribute(names.id.unicodeForm(), AsXml(UTF16String(dataId)));
+        element->setAttribute(names.id.unicodeForm(), XmlText(dataId.Str(), names.valueText));
     }
     if (!isFace && adjacentFace && !adjacentFace->empty())
-        element->setAttribute(names.adjacentFaceId.unicodeForm(), AsXml(UTF16String(UTF8String(*adjacentFace))));
+        element->setAttribute(names.adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, names.valueText));
 
     DOMElement* idsElement = m_document->createElement(names.persistentIds.unicodeForm());
     idsElement->setAttribute(names.count.unicodeForm(), XStr(static_cast<std::uint64_t>(lists.Size())).unicodeForm());
@@ -206,11 +232,7 @@ void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* i
     if (!ids || ids->SubObjectCount() == 0 || side.bodyCount == INT32_MAX)
         return;
     ++side.bodyCount;
-    side.record.clear();
-    SubObjectPersistentIdFile::EncodeRecord(bodyId, *ids, m_swapBytes, side.record);
-    std::fwrite(side.record.data(), 1, side.record.size(), side.file);
-    if (side.record.capacity() > kKeptRecordCapacity)
-        std::vector<unsigned char>().swap(side.record);
+    SubObjectPersistentIdFile::WriteRecord(side.file, bodyId, *ids, m_swapBytes);
 }
 
 void SubObjectPersistentIdWriter::WriteBodyCountToExternalFile()
@@ -218,7 +240,10 @@ void SubObjectPersistentIdWriter::WriteBodyCountToExternalFile()
     SideFile& side = *m_sideFile;
     if (!side.file || side.bodyCount <= 0)
         return;
-    std::fseek(side.file, 0, SEEK_SET);
+    // A file that did not take every byte of its records keeps the count 0:
+    // its header never claims records that it does not hold in full.
+    if (std::fflush(side.file) != 0 || std::ferror(side.file) != 0 || std::fseek(side.file, 0, SEEK_SET) != 0)
+        return;
     BinaryReadWriteUtil::BinaryWrite(side.file, static_cast<std::uint64_t>(side.bodyCount), m_swapBytes);
     std::fseek(side.file, 0, SEEK_END);
 }

@@ -149,6 +149,61 @@ TEST_F(ReaderFileTest, WhatTheFormatDrops)
     EXPECT_EQ(Body("B5"), (Entries{{"", {{3}}}}));
 }
 
+// Strings and records larger than what the reader takes from the file at a
+// time load whole; a file that ends inside them keeps the bodies before.
+TEST_F(ReaderFileTest, ValuesLargerThanTheReadWindow)
+{
+    const std::string longId(300 * 1024, 'y');
+    const std::string longBody = std::string(280 * 1024, 'b') + std::string("\0cut", 4);
+    PersistentIdSet many;
+    for (int i = 0; i < 70000; ++i)
+        many.Add(-i);
+    Bytes f;
+    U64(f, 3);
+    Str(f, "B1");
+    U64(f, 1);
+    Str(f, "F1");
+    U64(f, 1);
+    U64(f, 1);
+    U64(f, 9);
+    const std::size_t secondBody = f.size();
+    Str(f, "B2");
+    U64(f, 2);
+    Str(f, longId);
+    U64(f, 1);
+    U64(f, many.Size());
+    for (int id : many)
+        U64(f, static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
+    Str(f, "F2");
+    U64(f, 1);
+    U64(f, 1);
+    U64(f, 2);
+    const std::size_t thirdBody = f.size();
+    Str(f, longBody);
+    U64(f, 1);
+    Str(f, "F3");
+    U64(f, 1);
+    U64(f, 1);
+    U64(f, 3);
+
+    ASSERT_TRUE(LoadBytes(f));
+    ASSERT_EQ(maps.maps.size(), 3u);
+    EXPECT_EQ(Body("B2"), (Entries{{longId, {many}}, {"F2", {{2}}}}));
+    EXPECT_EQ(EntriesOf(*maps.maps.at(UTF8String(std::string(280 * 1024, 'b')))), (Entries{{"F3", {{3}}}}));
+
+    // Cut inside the long data id, inside the long id list, inside the long
+    // body id, and one byte before the end.
+    const std::size_t cuts[] = {secondBody + 20 + 1000, secondBody + 20 + longId.size() + 16 + 300000,
+                                thirdBody + 8 + 200000, f.size() - 1};
+    const std::size_t loaded[] = {1, 1, 2, 2};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cuts[i]);
+        ASSERT_TRUE(LoadBytes(Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(cuts[i]))));
+        EXPECT_EQ(maps.maps.size(), loaded[i]);
+        EXPECT_EQ(Body("B1"), (Entries{{"F1", {{9}}}}));
+    }
+}
+
 TEST_F(ReaderFileTest, HostileCountsAndLengthsStopAtTheDamage)
 {
     Bytes good;

@@ -2,6 +2,7 @@
 // side file with its info element, including the undefined call orders.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -151,6 +152,24 @@ TEST_F(WriterXmlTest, NothingToWriteLeavesTheDocumentAlone)
     BODY bare;
     writer.WriteToXmlDocument(brep.get(), &bare, doc.Root(), nullptr);
     EXPECT_TRUE(Children(doc.Root()).empty());
+}
+
+TEST(WriterXmlTextTest, DataIdsOutsideAsciiKeepTheirCharacters)
+{
+    GEX::BodyBuilder builder;
+    FACE* face = builder.Face({"Fl\xC3\xA4" "che"});
+    builder.Edge({"Kante\xE2\x82\xAC"}, {face});
+    builder.Face({"plain"});
+    auto brep = MakeBrep(builder.Release(),
+                         {{"Fl\xC3\xA4" "che", {{1}}}, {"plain", {{2}}}, {"Kante\xE2\x82\xAC", {{3}}}});
+    NewDocument doc;
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
+                                                "Face Fl\xC3\xA4" "che [1: 1]",
+                                                "Face plain [1: 2]",
+                                                "Edge Kante\xE2\x82\xAC adj=Fl\xC3\xA4" "che [1: 3]",
+                                            }));
 }
 
 class WriterFileTest : public ::testing::Test {
@@ -363,6 +382,73 @@ TEST_F(WriterFileTest, UnclosedWriterLeavesAFileThatHoldsNothing)
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), std::vector<std::uint8_t>(8, 0));
     OwnedMaps maps;
     EXPECT_FALSE(Load(maps));
+}
+
+// Little-endian encoding of what the writer is expected to write.
+void PutU64(std::vector<std::uint8_t>& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+void PutRecord(std::vector<std::uint8_t>& out, const std::string& bodyId, const Entries& entries)
+{
+    auto putString = [&out](const std::string& s) {
+        PutU64(out, s.size());
+        out.insert(out.end(), s.begin(), s.end());
+    };
+    putString(bodyId);
+    std::uint64_t n = 0;
+    for (const Entry& e : entries)
+        n += e.lists.IsEmpty() ? 0 : 1;
+    PutU64(out, n);
+    for (const Entry& e : entries) {
+        if (e.lists.IsEmpty())
+            continue;
+        putString(e.dataId);
+        PutU64(out, e.lists.Size());
+        for (const PersistentIdSet& list : e.lists) {
+            PutU64(out, list.Size());
+            for (int id : list)
+                PutU64(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
+        }
+    }
+}
+
+// A body record much larger than what the writer buffers, with a data id
+// and an id list larger than that too, between two small ones: the bytes
+// are those of the format and the entry counts those of each record.
+TEST_F(WriterFileTest, RecordsLargerThanTheWriteBuffer)
+{
+    PersistentIdSet many;
+    for (int i = 0; i < 50000; ++i)
+        many.Add(i % 2 ? i : -i);
+    const Entries small{{"E1", {{5}}}};
+    const Entries big{{"F1", {{1, 2}}}, {std::string(300 * 1024, 'x'), {{3}}}, {"gone", {}}, {"F2", {many, {4}}},
+                      {"F3", {{-4}}}};
+    EditableDataIdToPersistentIdMap first = MakeMap(small);
+    EditableDataIdToPersistentIdMap second = MakeMap(big);
+    SubObjectPersistentIdWriter writer(nullptr);
+    writer.WriteToExternalFile(&first, UTF8String("B1"), U16(DocumentPath()), nullptr);
+    writer.WriteToExternalFile(&second, UTF8String("B2"), U16(DocumentPath()), nullptr);
+    writer.WriteToExternalFile(&first, UTF8String("B3"), U16(DocumentPath()), nullptr);
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+
+    std::vector<std::uint8_t> expected;
+    PutU64(expected, 3);
+    PutRecord(expected, "B1", small);
+    PutRecord(expected, "B2", big);
+    PutRecord(expected, "B3", small);
+    EXPECT_EQ(ReadBytes(SidePath()), expected);
+
+    OwnedMaps maps;
+    ASSERT_TRUE(Load(maps));
+    ASSERT_EQ(maps.maps.size(), 3u);
+    Entries present = big;
+    present.erase(present.begin() + 2);
+    EXPECT_EQ(EntriesOf(*maps.maps.at(UTF8String("B2"))), present);
+    EXPECT_EQ(EntriesOf(*maps.maps.at(UTF8String("B3"))), small);
 }
 
 }  // namespace

@@ -96,7 +96,10 @@ void KorvaneBlobExternalFileWriter::CloseQELKorvaneFile()
         return;
     std::FILE* file = m_stream->file;
     m_stream->file = nullptr;
-    if (std::fseek(file, 0, SEEK_SET) == 0)
+    // After a stream error, records accepted before it may have been lost
+    // with the stream's buffer: the header keeps 0 and the file reads as
+    // holding nothing rather than claiming records it does not hold.
+    if (!m_stream->failed && std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0)
         BinaryReadWriteUtil::BinaryWrite(file, static_cast<std::uint64_t>(m_stream->recordCount), IOUtil::IsBigEndian());
     std::fclose(file);
 }
@@ -112,7 +115,10 @@ void KorvaneBlobExternalFileWriter::CreateQELKorvaneFile(bool swapBytes)
     m_stream->buffer.reset(new char[kStreamBufferSize]);
     if (std::setvbuf(m_stream->file, m_stream->buffer.get(), _IOFBF, kStreamBufferSize) != 0)
         m_stream->buffer.reset();
-    if (BinaryReadWriteUtil::BinaryWrite(m_stream->file, static_cast<std::uint64_t>(m_stream->recordCount), swapBytes) != 1)
+    // The header goes out at once, so that a device that is full from the
+    // start fails here and no record is accepted for it.
+    if (BinaryReadWriteUtil::BinaryWrite(m_stream->file, static_cast<std::uint64_t>(m_stream->recordCount), swapBytes) != 1 ||
+        std::fflush(m_stream->file) != 0)
         m_stream->failed = true;
 }
 

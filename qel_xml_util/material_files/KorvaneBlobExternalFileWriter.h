@@ -54,12 +54,15 @@ public:
     /// written, for a null style, a style that is no IKorvaneRenderStyle, a
     /// null SerializedAsset(), a file that could not be created, a closed
     /// writer, and a count that reached 2147483647. A stream error (a full
-    /// disk) answers false and every later call answers false too; the
-    /// header keeps the count of the records accepted before it. An asset
-    /// with a null byte pointer is written with the data length 0.
+    /// disk; a device full from the start fails at the first call) answers
+    /// false and every later call answers false too; the header then keeps
+    /// 0, since records accepted before the error may not have reached the
+    /// file. An asset with a null byte pointer is written with the data
+    /// length 0.
     bool WriteKorvaneInfo(IRenderStyle* style);
 
-    /// Writes the record count into the header and closes the file. Does
+    /// Writes the record count into the header and closes the file; after a
+    /// stream error (also one that shows only now) the header keeps 0. Does
     /// nothing when no file was created or it is already closed.
     void CloseQELKorvaneFile();
 

@@ -1,6 +1,7 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include <xercesc/util/PlatformUtils.hpp>
@@ -110,7 +111,9 @@ void XMLStrUtil::SplitStr(const UTF8String& text, const UTF8String& separator, s
 
 bool XMLStrUtil::StringToUnitType(const UTF8String& text, UnitTypeEnum& unit)
 {
-    if (text.IsEmpty())
+    // The names are compared as zero-terminated texts: a zero byte inside
+    // `text` would otherwise let "kUnitType_Meter" and anything behind it match.
+    if (text.IsEmpty() || std::strlen(text.Value()) != text.Bytes())
         return false;
     for (unsigned i = 0; i < 50; ++i) {
         if (XMLString::compareString(text.Value(), XStr::UnitTypetoStr(static_cast<UnitTypeEnum>(i))) == 0) {

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <qel_api/IOUtil.h>
 
@@ -141,14 +142,15 @@ bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8Str
             break;
         if (!data)
             continue;
-        auto at = assets.lower_bound(key);
+        // Keys usually come in order: then the place is the end.
+        auto at = !assets.empty() && assets.rbegin()->first < key ? assets.end() : assets.lower_bound(key);
         if (at != assets.end() && !(key < at->first))
             continue;
         std::unique_ptr<KorvaneSerializedAsset> asset(new KorvaneSerializedAsset);
-        asset->text = text;
+        asset->text = std::move(text);
         asset->size = size;
         asset->data = data.release();
-        assets.emplace_hint(at, key, asset.get());
+        assets.emplace_hint(at, std::move(key), asset.get());
         asset.release();
     }
     return true;

@@ -1,5 +1,8 @@
 #include "qel_xml_util/text/XMLUtils.h"
 
+#include <string>
+#include <utility>
+
 #include <boost/filesystem/path.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
@@ -12,7 +15,8 @@ namespace QEL {
 
 namespace {
 
-bool FindAttribute(void* node, const XMLCh* name, UTF16String& text)
+// The attribute's value as the DOM holds it (may be null), or false.
+bool FindAttributeValue(void* node, const XMLCh* name, const XMLCh*& text)
 {
     if (!node)
         return false;
@@ -23,7 +27,16 @@ bool FindAttribute(void* node, const XMLCh* name, UTF16String& text)
     const xercesc::DOMNode* attribute = attributes->getNamedItem(name);
     if (!attribute)
         return false;
-    text = XMLStrUtil::XMLStrToWStr(attribute->getNodeValue());
+    text = attribute->getNodeValue();
+    return true;
+}
+
+bool FindAttribute(void* node, const XMLCh* name, UTF16String& text)
+{
+    const XMLCh* value = nullptr;
+    if (!FindAttributeValue(node, name, value))
+        return false;
+    text = XMLStrUtil::XMLStrToWStr(value);
     return true;
 }
 
@@ -36,10 +49,19 @@ bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF16String& valu
 
 bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF8String& value)
 {
-    UTF16String text;
-    if (!FindAttribute(node, name, text))
+    const XMLCh* text = nullptr;
+    if (!FindAttributeValue(node, name, text))
         return false;
-    value = UTF8String(text);
+    // ASCII text, which ids and numbers are, converts unit by unit.
+    std::string ascii;
+    for (const XMLCh* unit = text; unit && *unit; ++unit) {
+        if (*unit >= 0x80) {
+            value = UTF8String(XMLStrUtil::XMLStrToWStr(text));
+            return true;
+        }
+        ascii.push_back(static_cast<char>(*unit));
+    }
+    value = UTF8String(std::move(ascii));
     return true;
 }
 

@@ -139,6 +139,12 @@ void CheckTransform(const UTF8String& text)
     QEL_FUZZ_CHECK(matrix == expected);
     if (matrix == QEL::Matrix3d())
         return;
+    // An element whose text reads as 0 may leave the rewritten matrix singular.
+    for (int k = 0; k < 16; ++k) {
+        double a = matrix.Element(k / 4, k % 4);
+        if (a != 0.0 && std::fabs(a) < kNormalText)
+            return;
+    }
 
     std::string written;
     for (int k = 0; k < 16; ++k) {
@@ -151,7 +157,7 @@ void CheckTransform(const UTF8String& text)
     for (int k = 0; k < 16; ++k) {
         double a = matrix.Element(k / 4, k % 4);
         double b = again.Element(k / 4, k % 4);
-        QEL_FUZZ_CHECK(std::fabs(a - b) <= 5e-13 * std::fabs(a) || std::fabs(a) < kNormalText);
+        QEL_FUZZ_CHECK(std::fabs(a - b) <= 5e-13 * std::fabs(a));
     }
 }
 

@@ -51,7 +51,7 @@ std::uint64_t SubObjectPersistentIdInput::Decode(const unsigned char* bytes) con
 
 bool SubObjectPersistentIdInput::ReadU64(std::uint64_t& value)
 {
-    if (!Ensure8())
+    if (m_end - m_at < 8 && !Ensure8())
         return false;
     value = Decode(m_at);
     m_at += 8;
@@ -92,11 +92,16 @@ bool SubObjectPersistentIdInput::ReadIds(std::uint64_t count, PersistentIdSet& i
     if (count > Left() / 8)
         return false;
     ids.Reserve(ids.Size() + static_cast<std::size_t>(count));
-    for (std::uint64_t i = 0; i < count; ++i) {
+    // As many ids at a time as the window holds.
+    while (count != 0) {
         if (!Ensure8())
             return false;
-        ids.Add(static_cast<int>(static_cast<std::uint32_t>(Decode(m_at))));
-        m_at += 8;
+        const std::uint64_t ready = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(m_end - m_at) / 8);
+        for (std::uint64_t i = 0; i < ready; ++i) {
+            ids.Add(static_cast<int>(static_cast<std::uint32_t>(Decode(m_at))));
+            m_at += 8;
+        }
+        count -= ready;
     }
     return true;
 }

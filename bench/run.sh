@@ -1,8 +1,9 @@
 #!/bin/sh
-# Builds the benchmarks (in build-bench beside this folder, or $QEL_BENCH_BUILD)
-# and runs them with five repetitions, interleaved in random order so that a
-# change in the machine's load touches library and baseline alike; the tables
-# of medians and ratios come last. Extra arguments go to the benchmark program, for example
+# Builds the benchmarks (in build-bench beside this folder, or in
+# $QEL_BENCH_BUILD) and runs them with five repetitions, interleaved in
+# random order so that a change in the machine's load touches library and
+# baseline alike; the tables of medians and ratios come last. Extra
+# arguments go to the benchmark program, for example
 #   bench/run.sh --benchmark_filter='G2|G3'
 set -e
 here=$(cd "$(dirname "$0")" && pwd)

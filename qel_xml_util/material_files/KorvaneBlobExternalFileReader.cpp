@@ -1,7 +1,5 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <qel_api/IOUtil.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+#include "qel_xml_util/persistent_ids/FileExtent.h"
 
 namespace QEL {
 
@@ -21,23 +20,6 @@ namespace {
 // Largest read buffer; a smaller file gets one of its own size, so that the
 // buffer never adds more than the file's bytes to what a load holds.
 constexpr std::uint64_t kMaxStreamBufferSize = 256 * 1024;
-
-// Size of the regular file behind `file`; false for anything else (a pipe
-// or a device), whose length words could not be bounded.
-bool RegularFileSize(std::FILE* file, std::uint64_t& size)
-{
-#if defined(_WIN32)
-    struct _stat64 info;
-    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
-        return false;
-#else
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-#endif
-    size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
-    return true;
-}
 
 // A stream read front to back that knows how many bytes are left in it, so
 // that no length word is trusted beyond them.
@@ -117,7 +99,7 @@ bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8Str
     std::unique_ptr<char[]> buffer;  // outlives the file it buffers
     FilePtr file(UTF8String(m_fileName), "rb");
     std::uint64_t fileSize = 0;
-    if (!file.Get() || !RegularFileSize(file, fileSize))
+    if (!file.Get() || !FileExtent::RegularFileSize(file, fileSize))
         return false;
     const std::size_t bufferSize = static_cast<std::size_t>(std::min(std::max<std::uint64_t>(fileSize, 8), kMaxStreamBufferSize));
     buffer.reset(new char[bufferSize]);

@@ -5,8 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include <sys/stat.h>
-#include <sys/types.h>
+#include "qel_xml_util/persistent_ids/FileExtent.h"
 
 namespace QEL {
 
@@ -44,29 +43,6 @@ std::size_t WriteValue(std::FILE* file, T value, bool swapBytes)
     return std::fwrite(&value, sizeof(T), 1, file);
 }
 
-// Bytes between the stream's position and the end of a regular file. False
-// when the stream is no regular file or its position is unknown; the size
-// comes from the descriptor so that the stream's read buffer is kept.
-bool BytesLeft(std::FILE* file, std::uint64_t& left)
-{
-    long position = std::ftell(file);
-    if (position < 0)
-        return false;
-#if defined(_WIN32)
-    struct _stat64 info;
-    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
-        return false;
-#else
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-#endif
-    std::uint64_t size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
-    std::uint64_t at = static_cast<std::uint64_t>(position);
-    left = size > at ? size - at : 0;
-    return true;
-}
-
 // Reads `length` bytes into `out` (which must hold them), or reports that
 // the stream ends before them; then the stream is at its end.
 bool ReadExactly(std::FILE* file, unsigned char* out, std::uint64_t length)
@@ -86,7 +62,7 @@ bool ReadExactly(std::FILE* file, unsigned char* out, std::uint64_t length)
 bool ReadAnnounced(std::FILE* file, std::uint64_t length, std::unique_ptr<unsigned char[]>& bytes)
 {
     std::uint64_t left = 0;
-    if (BytesLeft(file, left)) {
+    if (FileExtent::BytesLeft(file, left)) {
         if (length > left) {
             std::fseek(file, 0, SEEK_END);
             return false;

@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <xercesc/util/XMLString.hpp>
 
 #include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
+#include "qel_xml_util/persistent_ids/FileExtent.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdInput.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
@@ -26,27 +24,6 @@ using xercesc::XMLString;
 namespace QEL {
 
 namespace {
-
-// Bytes from the position of `file` to its end, for a regular file only: a
-// device or a pipe has no end that could bound what is read from it.
-bool BytesLeft(std::FILE* file, std::uint64_t& left)
-{
-    long position = std::ftell(file);
-    if (position < 0)
-        return false;
-#if defined(_WIN32)
-    struct _stat64 info;
-    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
-        return false;
-#else
-    struct stat info;
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
-        return false;
-#endif
-    std::uint64_t size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
-    left = size > static_cast<std::uint64_t>(position) ? size - static_cast<std::uint64_t>(position) : 0;
-    return true;
-}
 
 // One body record into `maps`. False when the record is not all there.
 bool ReadRecord(SubObjectPersistentIdInput& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
@@ -139,7 +116,7 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(const UTF16String& 
     maps.clear();
     FilePtr file(UTF8String(path), UTF8String("rb"));
     std::uint64_t size = 0;
-    if (!file.Get() || !BytesLeft(file, size))
+    if (!file.Get() || !FileExtent::BytesLeft(file, size))
         return false;
     SubObjectPersistentIdInput in(file, size, IOUtil::IsBigEndian());
     std::uint64_t bodies = 0;

@@ -6,7 +6,6 @@
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/XMLString.hpp>
 
@@ -20,6 +19,8 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+
+#include "DemoScene.h"
 
 using namespace xercesc;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -54,26 +55,6 @@ void PrintMap(const char* indent, const QEL::DataIdToPersistentIdMap& map)
         }
         std::printf("\n");
     }
-}
-
-bool WriteDocument(DOMDocument* doc, const std::string& path)
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
-    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-    bool written = false;
-    try {
-        LocalFileFormatTarget target(path.c_str());
-        output->setByteStream(&target);
-        output->setEncoding(XStr("UTF-8").unicodeForm());
-        written = serializer->write(doc, output);
-    } catch (const XMLException&) {
-        written = false;
-    }
-    output->release();
-    serializer->release();
-    return written;
 }
 
 DOMElement* FirstChildNamed(DOMNode* parent, const XMLCh* name)
@@ -127,7 +108,7 @@ void DemoPersistentIds(const DemoContext& context)
     writer.WriteToExternalFile(&pinIds, UTF8String("B-pin"), documentPath16, root);
     writer.WriteBodyCountToExternalFile();
     writer.CloseFile();
-    bool written = WriteDocument(doc, documentPath);
+    bool written = SaveDocument(doc, documentPath);
     doc->release();
     if (!written) {
         std::printf("cannot write %s\n\n", documentPath.c_str());

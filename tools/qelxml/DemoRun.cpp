@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <gex_kernel/EntityIterator.h>
@@ -221,27 +220,6 @@ DOMElement* BodyElement(DOMDocument* doc, QEL::XMLBrep& brep)
     }
     doc->getDocumentElement()->appendChild(e);
     return e;
-}
-
-bool SaveDocument(DOMDocument* doc, const std::string& path)
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
-    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-    bool written = false;
-    try {
-        const UTF16String widePath{UTF8String(path)};
-        LocalFileFormatTarget target(widePath.Value());
-        output->setByteStream(&target);
-        output->setEncoding(XStr("UTF-8").unicodeForm());
-        written = serializer->write(doc, output);
-    } catch (const XMLException&) {
-        written = false;
-    }
-    output->release();
-    serializer->release();
-    return written;
 }
 
 // What the inline form keeps of a body's map: the data ids of its faces, and

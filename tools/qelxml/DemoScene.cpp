@@ -7,6 +7,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <gex_kernel/BodyBuilder.h>
@@ -281,6 +283,27 @@ std::vector<RenderValue> RenderValues(const QEL::IRenderStyle& style)
     p.Ask<double>("CurveStyleWidth", &R::CurveStyleWidth);
     p.Ask<R::CurveStyleFillTypeEnum>("CurveStyleFillArea", &R::CurveStyleFillArea);
     return p.values;
+}
+
+bool SaveDocument(DOMDocument* doc, const std::string& path)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
+    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
+    bool written = false;
+    try {
+        const UTF16String widePath{UTF8String(path)};
+        LocalFileFormatTarget target(widePath.Value());
+        output->setByteStream(&target);
+        output->setEncoding(XStr("UTF-8").unicodeForm());
+        written = serializer->write(doc, output);
+    } catch (const XMLException&) {
+        written = false;
+    }
+    output->release();
+    serializer->release();
+    return written;
 }
 
 }  // namespace qelxml

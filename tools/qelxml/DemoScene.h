@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <qel_api/Color.h>
@@ -18,6 +19,10 @@
 #include "qel_xml_util/model/XMLStyle.h"
 
 namespace qelxml {
+
+/// Writes `doc` as indented UTF-8 to the file at the UTF-8 `path`; false
+/// when the file cannot be written.
+bool SaveDocument(xercesc::DOMDocument* doc, const std::string& path);
 
 /// Child elements of `parent` named `name`, in document order.
 std::vector<xercesc::DOMElement*> Children(xercesc::DOMElement* parent, const char* name);

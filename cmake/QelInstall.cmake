@@ -1,85 +1,45 @@
 # Installation of the library as a CMake package (qel_xml_utilConfig.cmake,
 # namespaced targets qel::*) and as a pkg-config module.
 #
-# Components: Runtime (shared libraries), Development (headers, link names,
-# CMake package, pkg-config file), Tools (qelxml).
+# Components: Runtime (the library), Development (its headers, link name,
+# CMake package, pkg-config file), Platform (the framework stand-ins, only with
+# QEL_INSTALL_PLATFORM=ON), Tools (qelxml).
 include(CMakePackageConfigHelpers)
 
 set(QEL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/qel_xml_util"
     CACHE STRING "Folder of the installed CMake package, relative to the prefix")
+set(QEL_FRAMEWORK_PACKAGE "" CACHE STRING
+    "With QEL_INSTALL_PLATFORM=OFF: the CMake package that defines qel::api, qel::gex_interface and qel::gex_kernel")
 
-# Target name -> exported name (qel::<name>), include folder of a stand-in.
-set(qel_install_targets)
-foreach(entry
-        "qel_api|api|${PROJECT_SOURCE_DIR}/platform/qel_api/include/qel_api"
-        "gex_kernel|gex_kernel|${PROJECT_SOURCE_DIR}/platform/gex_kernel/include/gex_kernel"
-        "qel_gex_interface|gex_interface|${PROJECT_SOURCE_DIR}/platform/qel_gex_interface/include/qel_gex_interface"
-        "qel_xml_util|xml_util|")
-    string(REPLACE "|" ";" entry "${entry}")
-    list(GET entry 0 target)
-    list(GET entry 1 export_name)
-    list(GET entry 2 include_dir)
-    if(NOT TARGET ${target})
-        continue()
-    endif()
-    set_target_properties(${target} PROPERTIES EXPORT_NAME ${export_name})
-    list(APPEND qel_install_targets ${target})
-    if(include_dir)
-        install(DIRECTORY "${include_dir}" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
-            COMPONENT Development FILES_MATCHING PATTERN "*.h")
-    endif()
-endforeach()
+set_target_properties(qel_api PROPERTIES EXPORT_NAME api)
+set_target_properties(gex_kernel PROPERTIES EXPORT_NAME gex_kernel)
+set_target_properties(qel_gex_interface PROPERTIES EXPORT_NAME gex_interface)
+set_target_properties(qel_xml_util PROPERTIES EXPORT_NAME xml_util)
 
-install(TARGETS ${qel_install_targets} EXPORT qel_xml_utilTargets
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
+install(TARGETS qel_xml_util EXPORT qel_xml_utilTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Development
-    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
-
-# Public headers: those that declare an exported class, and the export macro.
-# Internal helpers (encoders, cursors, path builders) stay in the source tree.
-file(GLOB_RECURSE qel_xml_util_headers RELATIVE "${PROJECT_SOURCE_DIR}" CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/qel_xml_util/*.h")
-foreach(header IN LISTS qel_xml_util_headers)
-    file(STRINGS "${PROJECT_SOURCE_DIR}/${header}" exported REGEX "QEL_XML_UTIL_EXPORT")
-    if(exported)
-        get_filename_component(header_dir "${header}" DIRECTORY)
-        install(FILES "${PROJECT_SOURCE_DIR}/${header}" DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/${header_dir}"
-            COMPONENT Development)
-    endif()
-endforeach()
-
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Development)
 install(EXPORT qel_xml_utilTargets NAMESPACE qel:: FILE qel_xml_utilTargets.cmake
     DESTINATION ${QEL_INSTALL_CMAKEDIR} COMPONENT Development)
 
-# The package looks up exactly the third-party packages that the exported
-# link interfaces name (a private dependency of a shared library needs none).
-set(qel_interface_links)
-foreach(target ${qel_install_targets})
-    get_target_property(links ${target} INTERFACE_LINK_LIBRARIES)
-    if(links)
-        list(APPEND qel_interface_links ${links})
-    endif()
-endforeach()
-set(QEL_PACKAGE_DEPENDENCIES "")
-if(qel_interface_links MATCHES "XercesC::")
-    string(APPEND QEL_PACKAGE_DEPENDENCIES "find_dependency(XercesC)\n")
+# The stand-ins, component Platform. With QEL_INSTALL_PLATFORM=OFF an install
+# (whole, or of the Runtime, Development and Tools components) leaves them out
+# and the package expects the framework's own targets; CMake still needs them
+# in an export set, which only an explicit `--component Platform` would install.
+if(QEL_INSTALL_PLATFORM)
+    set(qel_platform_install)
+else()
+    set(qel_platform_install EXCLUDE_FROM_ALL)
 endif()
-set(boost_components)
-foreach(link ${qel_interface_links})
-    if(link MATCHES "Boost::([a-z_]+)" AND NOT CMAKE_MATCH_1 STREQUAL "boost" AND NOT CMAKE_MATCH_1 STREQUAL "headers")
-        list(APPEND boost_components ${CMAKE_MATCH_1})
-    elseif(link MATCHES "Boost::")
-        set(boost_headers ON)
-    endif()
-endforeach()
-if(boost_components)
-    list(REMOVE_DUPLICATES boost_components)
-    list(JOIN boost_components " " boost_components)
-    string(APPEND QEL_PACKAGE_DEPENDENCIES "find_dependency(Boost COMPONENTS ${boost_components})\n")
-elseif(boost_headers)
-    string(APPEND QEL_PACKAGE_DEPENDENCIES "find_dependency(Boost)\n")
-endif()
+install(TARGETS qel_api gex_kernel qel_gex_interface EXPORT qel_platformTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Platform NAMELINK_COMPONENT Platform ${qel_platform_install}
+    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Platform ${qel_platform_install}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Platform ${qel_platform_install}
+    FILE_SET HEADERS DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT Platform ${qel_platform_install})
+install(EXPORT qel_platformTargets NAMESPACE qel:: FILE qel_platformTargets.cmake
+    DESTINATION ${QEL_INSTALL_CMAKEDIR} COMPONENT Platform ${qel_platform_install})
 
 configure_package_config_file("${CMAKE_CURRENT_LIST_DIR}/qel_xml_utilConfig.cmake.in"
     "${PROJECT_BINARY_DIR}/package/qel_xml_utilConfig.cmake"
@@ -92,12 +52,7 @@ install(FILES
     DESTINATION ${QEL_INSTALL_CMAKEDIR} COMPONENT Development)
 
 # pkg-config: one module for the library and the stand-ins its headers use.
-set(QEL_PC_LIBS "-lqel_xml_util")
-foreach(target qel_gex_interface gex_kernel qel_api)
-    if(TARGET ${target})
-        string(APPEND QEL_PC_LIBS " -l${target}")
-    endif()
-endforeach()
+set(QEL_PC_LIBS "-lqel_xml_util -lqel_gex_interface -lgex_kernel -lqel_api")
 file(RELATIVE_PATH QEL_PC_PREFIX_FROM_PCDIR
     "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
 string(REGEX REPLACE "/$" "" QEL_PC_PREFIX_FROM_PCDIR "${QEL_PC_PREFIX_FROM_PCDIR}")

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test. An optional argument names the
+# configure preset (default: "default"; CI uses "ci", warnings as errors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+preset="${1:-default}"
 ./scripts/setup.sh
-cmake --preset default
-cmake --build --preset default
-ctest --preset default
+cmake --preset "$preset"
+cmake --build --preset "$preset"
+ctest --preset "$preset" -j "$(nproc)"

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake pkg-config
+    build-essential cmake ninja-build pkg-config
     libxerces-c-dev libboost-filesystem-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev

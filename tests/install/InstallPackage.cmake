@@ -1,7 +1,7 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCONFIG=... -P InstallPackage.cmake
-# Installs the library's Runtime and Development components into an emptied PREFIX.
+# Installs the library's Runtime, Development and Platform components into an emptied PREFIX.
 file(REMOVE_RECURSE "${PREFIX}")
-foreach(component Runtime Development)
+foreach(component Runtime Development Platform)
     set(config_args)
     if(CONFIG)
         set(config_args --config "${CONFIG}")

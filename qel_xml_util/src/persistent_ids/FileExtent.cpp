@@ -1,4 +1,4 @@
-#include "qel_xml_util/persistent_ids/FileExtent.h"
+#include "persistent_ids/FileExtent.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

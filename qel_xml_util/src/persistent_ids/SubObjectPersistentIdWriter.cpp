@@ -15,7 +15,7 @@
 #include <qel_api/StringUtil.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
-#include "qel_xml_util/persistent_ids/SubObjectPersistentIdFile.h"
+#include "persistent_ids/SubObjectPersistentIdFile.h"
 #include "qel_xml_util/text/XStr.h"
 
 using xercesc::DOMElement;

@@ -1,4 +1,4 @@
-#include "qel_xml_util/persistent_ids/SubObjectPersistentIdInput.h"
+#include "persistent_ids/SubObjectPersistentIdInput.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "qel_xml_util/persistent_ids/SubObjectPersistentIdFile.h"
+#include "persistent_ids/SubObjectPersistentIdFile.h"
 
 #include <climits>
 #include <cstring>

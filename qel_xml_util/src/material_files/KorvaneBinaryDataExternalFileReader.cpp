@@ -7,7 +7,7 @@
 #include <qel_api/Exception.h>
 #include <qel_api/UTF8String.h>
 
-#include "qel_xml_util/material_files/BlobSidePath.h"
+#include "material_files/BlobSidePath.h"
 
 namespace QEL {
 

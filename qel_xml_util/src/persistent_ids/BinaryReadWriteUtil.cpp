@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "qel_xml_util/persistent_ids/FileExtent.h"
+#include "persistent_ids/FileExtent.h"
 
 namespace QEL {
 

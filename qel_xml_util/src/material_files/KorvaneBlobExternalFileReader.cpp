@@ -11,7 +11,7 @@
 #include <qel_api/IOUtil.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
-#include "qel_xml_util/persistent_ids/FileExtent.h"
+#include "persistent_ids/FileExtent.h"
 
 namespace QEL {
 

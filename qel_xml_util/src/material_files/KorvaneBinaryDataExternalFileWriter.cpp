@@ -5,7 +5,7 @@
 
 #include <qel_api/StringUtil.h>
 
-#include "qel_xml_util/material_files/BlobSidePath.h"
+#include "material_files/BlobSidePath.h"
 
 namespace QEL {
 

@@ -13,8 +13,8 @@
 #include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
-#include "qel_xml_util/persistent_ids/FileExtent.h"
-#include "qel_xml_util/persistent_ids/SubObjectPersistentIdInput.h"
+#include "persistent_ids/FileExtent.h"
+#include "persistent_ids/SubObjectPersistentIdInput.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 

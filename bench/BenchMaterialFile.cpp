@@ -159,8 +159,9 @@ const bool kRegistered = [] {
         for (int which : {0, 1}) {
             std::string name = std::string(c.name) + (which == 0 ? "10000x4KiB" : "100x4MiB");
             Body body = c.body;
-            benchmark::RegisterBenchmark(name.c_str(), [body, which](benchmark::State& state) { body(state, which); })
-                ->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(name.c_str(), [body, which](benchmark::State& state) {
+                body(state, which);
+            })->Unit(benchmark::kMillisecond);
         }
     }
     qelbench::DeclareRatio("G4.WriteMaterialFile", 1.5, "4");

@@ -83,8 +83,8 @@ void XStrDoubleBase(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         char buffer[32];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (kValues - 1)],
-                                    std::chars_format::general, 13);
+        auto result =
+            std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (kValues - 1)], std::chars_format::general, 13);
         ToCharsAndWiden(buffer, result.ptr);
     }
     state.SetItemsProcessed(state.iterations());

@@ -71,7 +71,7 @@ struct XmlCase {
     BODY* body = nullptr;
     std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> map;
     qelbench::SubObjects faces;
-    qelbench::SubObjects edges;  // edge i lies on face i
+    qelbench::SubObjects edges;      // edge i lies on face i
     DOMDocument* written = nullptr;  // the library's output, read back by the readers
     DOMElement* writtenParent = nullptr;
 };

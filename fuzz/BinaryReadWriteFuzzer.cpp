@@ -173,9 +173,7 @@ void Check(const Value& got, Expect& expect)
         QEL_FUZZ_CHECK(got.second == (code == 3));
         break;
     }
-    case kBlock:
-        QEL_FUZZ_CHECK(got.bytes == expect.Announced());
-        break;
+    case kBlock: QEL_FUZZ_CHECK(got.bytes == expect.Announced()); break;
     default: {
         std::vector<unsigned char> bytes = expect.Announced();
         bytes.erase(std::find(bytes.begin(), bytes.end(), 0), bytes.end());
@@ -225,7 +223,8 @@ void Write(std::FILE* file, const Value& v, bool swap)
         break;
     }
     case kBlock:
-        QEL_FUZZ_CHECK(BinaryReadWriteUtil::WriteFileData(file, v.bytes.data(), v.bytes.size(), swap) == v.bytes.size());
+        QEL_FUZZ_CHECK(BinaryReadWriteUtil::WriteFileData(file, v.bytes.data(), v.bytes.size(), swap) ==
+                       v.bytes.size());
         break;
     default:
         BinaryReadWriteUtil::WriteFileData(
@@ -273,9 +272,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(file);
 
     // Numbers that were not read have nothing to write back.
-    values.erase(std::remove_if(values.begin(), values.end(),
-                                [](const Value& v) { return v.kind <= kU64 && v.count == 0; }),
-                 values.end());
+    values.erase(
+        std::remove_if(values.begin(), values.end(), [](const Value& v) { return v.kind <= kU64 && v.count == 0; }),
+        values.end());
     std::FILE* out = std::fopen(output.c_str(), "wb");
     QEL_FUZZ_CHECK(out);
     const long block = BinaryReadWriteUtil::InitiNextBlockAddr(out, swap);

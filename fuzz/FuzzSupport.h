@@ -26,10 +26,10 @@ std::string ReadFile(const std::string& path);
 
 /// Aborts the run (a finding for libFuzzer, a failure for the replay) when
 /// `condition` does not hold.
-#define QEL_FUZZ_CHECK(condition)                                   \
-    do {                                                            \
-        if (!(condition))                                           \
-            ::qelfuzz::Fail(#condition, __FILE__, __LINE__);        \
+#define QEL_FUZZ_CHECK(condition)                            \
+    do {                                                     \
+        if (!(condition))                                    \
+            ::qelfuzz::Fail(#condition, __FILE__, __LINE__); \
     } while (0)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);

@@ -30,9 +30,8 @@ using AssetMap = std::map<UTF8String, KorvaneSerializedAsset*>;
 
 bool Contains(const std::string& haystack, const void* bytes, std::size_t size)
 {
-    return size <= haystack.size() &&
-           std::search(haystack.begin(), haystack.end(), static_cast<const char*>(bytes),
-                       static_cast<const char*>(bytes) + size) != haystack.end();
+    return size <= haystack.size() && std::search(haystack.begin(), haystack.end(), static_cast<const char*>(bytes),
+                                                  static_cast<const char*>(bytes) + size) != haystack.end();
 }
 
 void Release(AssetMap& assets)
@@ -102,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto it = model.entries.find(entry.first.Str());
         QEL_FUZZ_CHECK(it != model.entries.end());
         QEL_FUZZ_CHECK(it->second.first == entry.second->text.Str());
-        QEL_FUZZ_CHECK(it->second.second == qeltest::Bytes(entry.second->data, entry.second->data + entry.second->size));
+        QEL_FUZZ_CHECK(it->second.second ==
+                       qeltest::Bytes(entry.second->data, entry.second->data + entry.second->size));
     }
 
     // A copy to compare with, since the write-back hands the assets to styles.

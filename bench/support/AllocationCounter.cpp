@@ -84,8 +84,14 @@ std::int64_t AllocationScope::Peak() const
 // so that the shared libraries' calls land here too.
 #define QEL_BENCH_EXPORT __attribute__((visibility("default")))
 
-QEL_BENCH_EXPORT void* operator new(std::size_t size) { return Allocate(size); }
-QEL_BENCH_EXPORT void* operator new[](std::size_t size) { return Allocate(size); }
+QEL_BENCH_EXPORT void* operator new(std::size_t size)
+{
+    return Allocate(size);
+}
+QEL_BENCH_EXPORT void* operator new[](std::size_t size)
+{
+    return Allocate(size);
+}
 QEL_BENCH_EXPORT void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     try {
@@ -110,13 +116,43 @@ QEL_BENCH_EXPORT void* operator new[](std::size_t size, std::align_val_t a)
 {
     return AllocateAligned(size, static_cast<std::size_t>(a));
 }
-QEL_BENCH_EXPORT void operator delete(void* p) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete[](void* p) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete(void* p, std::size_t) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete[](void* p, std::size_t) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete(void* p, const std::nothrow_t&) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete[](void* p, const std::nothrow_t&) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete(void* p, std::align_val_t) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete[](void* p, std::align_val_t) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
-QEL_BENCH_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { Free(p); }
+QEL_BENCH_EXPORT void operator delete(void* p) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete[](void* p) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete(void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete[](void* p, std::size_t) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete[](void* p, const std::nothrow_t&) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete(void* p, std::align_val_t) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete[](void* p, std::align_val_t) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+{
+    Free(p);
+}
+QEL_BENCH_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+{
+    Free(p);
+}

@@ -44,14 +44,10 @@ std::vector<CounterLimit>& CounterLimits()
 double ToNs(double value, benchmark::TimeUnit unit)
 {
     switch (unit) {
-    case benchmark::kSecond:
-        return value * 1e9;
-    case benchmark::kMillisecond:
-        return value * 1e6;
-    case benchmark::kMicrosecond:
-        return value * 1e3;
-    case benchmark::kNanosecond:
-        break;
+    case benchmark::kSecond: return value * 1e9;
+    case benchmark::kMillisecond: return value * 1e6;
+    case benchmark::kMicrosecond: return value * 1e3;
+    case benchmark::kNanosecond: break;
     }
     return value;
 }
@@ -118,8 +114,7 @@ void DeclareScaling(const std::string& caseName, double limit)
     Scalings().push_back({caseName, limit});
 }
 
-void DeclareCounterLimit(const std::string& caseName, const std::string& counter, double limit,
-                         const std::string& goal)
+void DeclareCounterLimit(const std::string& caseName, const std::string& counter, double limit, const std::string& goal)
 {
     CounterLimits().push_back({caseName, counter, limit, goal});
 }
@@ -171,9 +166,8 @@ void RatioReporter::Finalize()
                 continue;
             double ratio = entry.second.cpuNs / base->second.cpuNs;
             out << "| " << limit.goal << " | " << caseName << " | " << (rest.empty() ? "-" : rest) << " | "
-                << Time(entry.second.cpuNs) << " | " << Time(base->second.cpuNs) << " | " << Number(ratio)
-                << " | " << Number(limit.limit, "%.1f") << " | " << (ratio <= limit.limit ? "yes" : "NO")
-                << " |\n";
+                << Time(entry.second.cpuNs) << " | " << Time(base->second.cpuNs) << " | " << Number(ratio) << " | "
+                << Number(limit.limit, "%.1f") << " | " << (ratio <= limit.limit ? "yes" : "NO") << " |\n";
             std::string refName = caseName + "/ref" + (rest.empty() ? "" : "/" + rest);
             auto ref = m_results.find(refName);
             if (ref != m_results.end())
@@ -238,9 +232,8 @@ void RatioReporter::Finalize()
             if (counter == entry.second.counters.end())
                 continue;
             out << "| " << limit.goal << " | " << caseName << " | " << (rest.empty() ? "-" : rest) << " | "
-                << limit.counter << " | " << Number(counter->second, "%.4f") << " | "
-                << Number(limit.limit, "%.2f") << " | " << (counter->second <= limit.limit ? "yes" : "NO")
-                << " |\n";
+                << limit.counter << " | " << Number(counter->second, "%.4f") << " | " << Number(limit.limit, "%.2f")
+                << " | " << (counter->second <= limit.limit ? "yes" : "NO") << " |\n";
         }
     }
     GetOutputStream() << out.str() << std::flush;

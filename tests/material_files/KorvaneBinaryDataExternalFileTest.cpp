@@ -111,7 +111,8 @@ TEST_F(KorvaneBinaryDataExternalFileTest, ShortAndMissingFilesLeaveTheRestOfTheB
     EXPECT_EQ(buffer, Hex("01 02 01 02 EE EE EE EE EE EE"));
 
     EXPECT_EQ(ReadBack("missing.bin", 4), Bytes(4, 0xEE));
-    KorvaneBinaryDataExternalFileReader(U16(dir.File("no/such/folder/model.xml")), U16("short.bin")).Read(buffer.data(), 4);
+    KorvaneBinaryDataExternalFileReader(U16(dir.File("no/such/folder/model.xml")), U16("short.bin"))
+        .Read(buffer.data(), 4);
     KorvaneBinaryDataExternalFileWriter(U16(dir.File("no/such/folder/model.xml")), "X").Write("abc", 3);
     EXPECT_FALSE(FileExists(dir.File("no")));
 }
@@ -144,13 +145,15 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     WriteBytes(outer.File("secret"), Hex("5E 5E"));
     WriteBytes(inner + "/sub", Hex("51"));
 
-    for (const char* name : {"", ".", "..", "../secret", "..\\secret", "sub/../../secret", "/etc/hostname", "C:secret"}) {
+    for (const char* name :
+         {"", ".", "..", "../secret", "..\\secret", "sub/../../secret", "/etc/hostname", "C:secret"}) {
         Bytes buffer(2, 0xEE);
         KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16(name)).Read(buffer.data(), buffer.size());
         EXPECT_EQ(buffer, Bytes(2, 0xEE)) << name;
     }
     Bytes buffer(2, 0xEE);
-    KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), QEL::UTF16String(std::u16string(u"sub\0/../../secret", 17)))
+    KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"),
+                                        QEL::UTF16String(std::u16string(u"sub\0/../../secret", 17)))
         .Read(buffer.data(), buffer.size());
     EXPECT_EQ(buffer, Bytes(2, 0xEE));
     KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16("sub")).Read(buffer.data(), buffer.size());
@@ -165,7 +168,8 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithoutFolderKeepsTheBlobInTheCurr
     KorvaneBinaryDataExternalFileWriter writer(U16("model.xml"), kAssetReferences);
     writer.Write("cwd", 3);
     Bytes buffer(3, 0);
-    KorvaneBinaryDataExternalFileReader(U16("doc.xml"), writer.KorvaneBlobFileName()).Read(buffer.data(), buffer.size());
+    KorvaneBinaryDataExternalFileReader(U16("doc.xml"), writer.KorvaneBlobFileName())
+        .Read(buffer.data(), buffer.size());
     ASSERT_EQ(::chdir(previous), 0);
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), Bytes({'c', 'w', 'd'}));
     EXPECT_EQ(buffer, Bytes({'c', 'w', 'd'}));
@@ -178,7 +182,8 @@ TEST_F(KorvaneBinaryDataExternalFileTest, CopiesAndMovedFromObjectsNameTheSameBl
     KorvaneBinaryDataExternalFileWriter moved(std::move(writer));
     KorvaneBinaryDataExternalFileWriter assigned(U16(dir.File("a.xml")), "X");
     assigned = std::move(copy);
-    for (const KorvaneBinaryDataExternalFileWriter* w : {&writer, &copy, &moved, &assigned})  // NOLINT(bugprone-use-after-move)
+    for (const KorvaneBinaryDataExternalFileWriter* w :
+         {&writer, &copy, &moved, &assigned})  // NOLINT(bugprone-use-after-move)
         EXPECT_EQ(w->KorvaneBlobFileName(), U16("model.qelkorvaneblob"));
     writer.Write("w", 1);  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), Bytes({'w'}));
@@ -187,7 +192,8 @@ TEST_F(KorvaneBinaryDataExternalFileTest, CopiesAndMovedFromObjectsNameTheSameBl
     KorvaneBinaryDataExternalFileReader movedReader(std::move(reader));
     KorvaneBinaryDataExternalFileReader assignedReader(U16(Base()), U16("other"));
     assignedReader = std::move(movedReader);
-    for (KorvaneBinaryDataExternalFileReader* r : {&reader, &movedReader, &assignedReader}) {  // NOLINT(bugprone-use-after-move)
+    for (KorvaneBinaryDataExternalFileReader* r :
+         {&reader, &movedReader, &assignedReader}) {  // NOLINT(bugprone-use-after-move)
         Bytes buffer(1, 0);
         r->Read(buffer.data(), 1);
         EXPECT_EQ(buffer, Bytes({'w'}));

@@ -107,8 +107,8 @@ TEST_F(KorvaneBlobExternalFileWriterTest, CopiesOfAnOpenWriterShareTheFileAndThe
     EXPECT_TRUE(assigned.WriteKorvaneInfo(&a));
     copy.CloseQELKorvaneFile();
 
-    const Bytes expected =
-        FileBytes(3, {RecordBytes("A", "a", Hex("0A")), RecordBytes("B", "b", Hex("0B")), RecordBytes("A", "a", Hex("0A"))});
+    const Bytes expected = FileBytes(
+        3, {RecordBytes("A", "a", Hex("0A")), RecordBytes("B", "b", Hex("0B")), RecordBytes("A", "a", Hex("0A"))});
     EXPECT_EQ(ReadBytes(Path()), expected);
 
     // The stream is closed for every holder: nothing more reaches the file.

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "MaterialFileTestUtil.h"
-#include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "support/TempDir.h"
 
 using QEL::KorvaneBlobExternalFileReader;
@@ -29,7 +29,10 @@ class KorvaneBlobFileRoundTripTest : public ::testing::Test {
 protected:
     ~KorvaneBlobFileRoundTripTest() override { ReleaseAll(assets); }
 
-    bool Load(const std::string& path) { return KorvaneBlobExternalFileReader(U16(path)).LoadKorvaneFromExternalFile(assets); }
+    bool Load(const std::string& path)
+    {
+        return KorvaneBlobExternalFileReader(U16(path)).LoadKorvaneFromExternalFile(assets);
+    }
 
     TempDir dir;
     AssetMap assets;

@@ -34,9 +34,9 @@ private:
 class MaterialStyle : public QEL::IKorvaneRenderStyle {
 public:
     MaterialStyle(const std::string& id, std::unique_ptr<QEL::KorvaneSerializedAsset> asset)
-        : m_id(id.c_str()), m_asset(std::move(asset))
-    {
-    }
+        : m_id(id.c_str()),
+          m_asset(std::move(asset))
+    {}
     QEL::UTF8String Id() const override { return m_id; }
     QEL::UTF16String Label() const override { return QEL::UTF16String(); }
     const QEL::KorvaneSerializedAsset* SerializedAsset() const override { return m_asset.get(); }

@@ -2,15 +2,15 @@
 #pragma once
 
 #if defined(__SANITIZE_ADDRESS__)
-#  define QEL_TEST_HAS_LSAN 1
+#define QEL_TEST_HAS_LSAN 1
 #elif defined(__has_feature)
-#  if __has_feature(address_sanitizer)
-#    define QEL_TEST_HAS_LSAN 1
-#  endif
+#if __has_feature(address_sanitizer)
+#define QEL_TEST_HAS_LSAN 1
+#endif
 #endif
 
 #if defined(QEL_TEST_HAS_LSAN)
-#  include <sanitizer/lsan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #endif
 
 namespace qeltest {

@@ -21,12 +21,12 @@ namespace {
 // Opens the protected queries to the tests.
 class Object : public XMLObject {
 public:
-    using XMLObject::XMLObject;
     using XMLObject::ChangeKey_Impl;
     using XMLObject::ExtensionDataByTypeId_Impl;
     using XMLObject::Id_Impl;
     using XMLObject::Label_Impl;
     using XMLObject::VersionPersistentId_Impl;
+    using XMLObject::XMLObject;
 };
 
 const SnapshotVersionEnum kAllVersions[] = {QEL::kSnapshotVersion_Current, QEL::kSnapshotVersion_Previous,

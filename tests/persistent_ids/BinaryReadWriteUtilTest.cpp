@@ -250,8 +250,12 @@ TEST_F(BinaryReadWriteUtilTest, PairOfFlagsTablesAreKeptAsStored)
         bool first;
         bool second;
     };
-    const Case cases[] = {{1, false, false}, {2, true, false}, {3, true, true},
-                          {0, false, false}, {4, false, false}, {7, false, false},
+    const Case cases[] = {{1, false, false},
+                          {2, true, false},
+                          {3, true, true},
+                          {0, false, false},
+                          {4, false, false},
+                          {7, false, false},
                           {0x0300000000000000ULL, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);

@@ -31,7 +31,13 @@ std::vector<Body> RandomBodies(unsigned seed, int count)
 {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    const char* const stems[] = {"F", "E", "Fl\xC3\xA4" "che", "\xE8\xBE\xBA", "\xF0\x9F\x98\x80", "id with space"};
+    const char* const stems[] = {"F",
+                                 "E",
+                                 "Fl\xC3\xA4"
+                                 "che",
+                                 "\xE8\xBE\xBA",
+                                 "\xF0\x9F\x98\x80",
+                                 "id with space"};
     const int specials[] = {INT_MIN, INT_MAX, -1, 0, 1};
     std::vector<Body> bodies;
     for (int b = 0; b < count; ++b) {

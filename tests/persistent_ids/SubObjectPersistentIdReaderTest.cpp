@@ -72,7 +72,9 @@ TEST_F(ReaderFileTest, NoFileOrNoCountGivesFalseAndEmptiesTheMaps)
         const char* name;
         Bytes bytes;
     };
-    const Case cases[] = {{"empty", {}}, {"short header", Hex("01 00 00")}, {"zero count", Bytes(8, 0)},
+    const Case cases[] = {{"empty", {}},
+                          {"short header", Hex("01 00 00")},
+                          {"zero count", Bytes(8, 0)},
                           {"zero count before records", zeroHeaderWithRecord}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -323,8 +325,8 @@ TEST(ReaderXmlTest, IdTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
-        std::string xml = std::string("<B><Face ID='F'><PersistentIds><PersistentId ID='") + c.id +
-                          "'/></PersistentIds></Face></B>";
+        std::string xml =
+            std::string("<B><Face ID='F'><PersistentIds><PersistentId ID='") + c.id + "'/></PersistentIds></Face></B>";
         EXPECT_EQ(ReadXml(xml), (Entries{{"F", c.lists}}));
     }
     EXPECT_EQ(ReadXml("<B><Face><PersistentIds><PersistentId/><PersistentId ID='1'/></PersistentIds></Face></B>"),

@@ -88,24 +88,23 @@ protected:
 
 TEST_F(WriterXmlTest, FacesThenEdgesInMapOrder)
 {
-    auto brep = MakeBrep(builder.Release(),
-                         {{"E3", {{4}}},
-                          {"F2", {{7, -2}, {12}}},
-                          {"E2", {{5}}},
-                          {"F1b", {{1}, {}}},
-                          {"E4", {{6}}},
-                          {"E1", {{-2147483647 - 1, 2147483647}}},
-                          {"E1b", {{9}}},
-                          {"F3", {}},
-                          {"nowhere", {{8}}}});
+    auto brep = MakeBrep(builder.Release(), {{"E3", {{4}}},
+                                             {"F2", {{7, -2}, {12}}},
+                                             {"E2", {{5}}},
+                                             {"F1b", {{1}, {}}},
+                                             {"E4", {{6}}},
+                                             {"E1", {{-2147483647 - 1, 2147483647}}},
+                                             {"E1b", {{9}}},
+                                             {"F3", {}},
+                                             {"nowhere", {{8}}}});
     SubObjectPersistentIdWriter writer(doc.Doc());
     writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
     EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
-                                        "Face F2 [2: 7_-2 12]",
-                                        "Face F1b [2: 1 ]",
-                                        "Edge E3 adj=F2 [1: 4]",
-                                        "Edge E1 adj=F1 [1: -2147483648_2147483647]",
-                                    }));
+                                                "Face F2 [2: 7_-2 12]",
+                                                "Face F1b [2: 1 ]",
+                                                "Edge E3 adj=F2 [1: 4]",
+                                                "Edge E1 adj=F1 [1: -2147483648_2147483647]",
+                                            }));
 }
 
 TEST_F(WriterXmlTest, FaceElementMapReceivesThePersistentIds)
@@ -157,18 +156,24 @@ TEST_F(WriterXmlTest, NothingToWriteLeavesTheDocumentAlone)
 TEST(WriterXmlTextTest, DataIdsOutsideAsciiKeepTheirCharacters)
 {
     GEX::BodyBuilder builder;
-    FACE* face = builder.Face({"Fl\xC3\xA4" "che"});
+    FACE* face = builder.Face({"Fl\xC3\xA4"
+                               "che"});
     builder.Edge({"Kante\xE2\x82\xAC"}, {face});
     builder.Face({"plain"});
-    auto brep = MakeBrep(builder.Release(),
-                         {{"Fl\xC3\xA4" "che", {{1}}}, {"plain", {{2}}}, {"Kante\xE2\x82\xAC", {{3}}}});
+    auto brep = MakeBrep(builder.Release(), {{"Fl\xC3\xA4"
+                                              "che",
+                                              {{1}}},
+                                             {"plain", {{2}}},
+                                             {"Kante\xE2\x82\xAC", {{3}}}});
     NewDocument doc;
     SubObjectPersistentIdWriter writer(doc.Doc());
     writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
     EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
-                                                "Face Fl\xC3\xA4" "che [1: 1]",
+                                                "Face Fl\xC3\xA4"
+                                                "che [1: 1]",
                                                 "Face plain [1: 2]",
-                                                "Edge Kante\xE2\x82\xAC adj=Fl\xC3\xA4" "che [1: 3]",
+                                                "Edge Kante\xE2\x82\xAC adj=Fl\xC3\xA4"
+                                                "che [1: 3]",
                                             }));
 }
 
@@ -424,8 +429,8 @@ TEST_F(WriterFileTest, RecordsLargerThanTheWriteBuffer)
     for (int i = 0; i < 50000; ++i)
         many.Add(i % 2 ? i : -i);
     const Entries small{{"E1", {{5}}}};
-    const Entries big{{"F1", {{1, 2}}}, {std::string(300 * 1024, 'x'), {{3}}}, {"gone", {}}, {"F2", {many, {4}}},
-                      {"F3", {{-4}}}};
+    const Entries big{
+        {"F1", {{1, 2}}}, {std::string(300 * 1024, 'x'), {{3}}}, {"gone", {}}, {"F2", {many, {4}}}, {"F3", {{-4}}}};
     EditableDataIdToPersistentIdMap first = MakeMap(small);
     EditableDataIdToPersistentIdMap second = MakeMap(big);
     SubObjectPersistentIdWriter writer(nullptr);

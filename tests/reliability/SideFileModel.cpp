@@ -87,7 +87,8 @@ bool DecodeRecord(Cursor& in, std::map<std::string, BodyEntries>& bodies)
             }
             lists.push_back(ids);
         }
-        auto same = std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == dataId; });
+        auto same =
+            std::find_if(entries.begin(), entries.end(), [&](const auto& entry) { return entry.first == dataId; });
         if (same != entries.end())
             same->second = lists;
         else

@@ -68,7 +68,8 @@ std::vector<Case> Variants(const std::string& name, const Bytes& file, Decode de
 {
     std::vector<Case> cases;
     for (std::size_t n = 0; n < file.size(); ++n)
-        cases.push_back({name + " cut at " + std::to_string(n), Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))});
+        cases.push_back({name + " cut at " + std::to_string(n),
+                         Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))});
     for (std::size_t i = 0; i < file.size(); ++i) {
         for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(~file[i])}) {
             Bytes changed = file;
@@ -229,9 +230,8 @@ TEST_F(SideFileSweepTest, WrittenMaterialAssetFile)
     const Bytes file = ReadBytes(path);
     const KorvaneContent full = DecodeKorvane(file);
     ASSERT_TRUE(full.loaded);
-    const decltype(full.entries) written{{"A", {"text of a", {0x01, 0x02, 0x03}}},
-                                         {"B", {"", {0xC4, 0x7E}}},
-                                         {"C", {"c", {0x00, 0xFF, 0x00, 0xFF}}}};
+    const decltype(full.entries) written{
+        {"A", {"text of a", {0x01, 0x02, 0x03}}}, {"B", {"", {0xC4, 0x7E}}}, {"C", {"c", {0x00, 0xFF, 0x00, 0xFF}}}};
     ASSERT_EQ(full.entries, written);
     SweepKorvane("written.qelkorvane", file);
 }

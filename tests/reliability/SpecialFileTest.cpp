@@ -29,10 +29,12 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
         SCOPED_TRACE(path);
         qeltest::AllocationTracker tracker;
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
-        EXPECT_FALSE(QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(UTF8String(path)), maps));
+        EXPECT_FALSE(
+            QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(UTF8String(path)), maps));
         EXPECT_TRUE(maps.empty());
         std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
-        EXPECT_FALSE(QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(assets));
+        EXPECT_FALSE(
+            QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(assets));
         EXPECT_TRUE(assets.empty());
         EXPECT_LE(tracker.Largest(), 64u * 1024u);
     }

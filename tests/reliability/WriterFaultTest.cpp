@@ -8,9 +8,9 @@
 #if !defined(_WIN32)
 
 #include <csignal>
-#include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +51,8 @@ public:
     explicit Styles(int count, int bigAt = -1)
     {
         for (int i = 0; i < count; ++i) {
-            m_styles.emplace_back(new QEL::XMLKorvaneStyle(UTF8String(("M" + std::to_string(i)).c_str()), UTF16String()));
+            m_styles.emplace_back(
+                new QEL::XMLKorvaneStyle(UTF8String(("M" + std::to_string(i)).c_str()), UTF16String()));
             auto* asset = new QEL::KorvaneSerializedAsset;
             asset->text = UTF8String("asset text");
             asset->size = i == bigAt ? kBig : 5;
@@ -204,13 +205,18 @@ TEST_F(WriterFaultTest, PersistentIdFileOnADiskThatFillsUp)
         ASSERT_EQ(DecodePid(whole).complete, 4u);
         for (std::uint64_t limit : Limits(whole.size())) {
             boost::filesystem::remove(path);
-            ASSERT_EQ(WithFileSizeLimit(limit, [&] { WriteBodies(document, 4, bigAt); return 0; }), 0)
+            ASSERT_EQ(WithFileSizeLimit(limit,
+                                        [&] {
+                                            WriteBodies(document, 4, bigAt);
+                                            return 0;
+                                        }),
+                      0)
                 << "limit " << limit;
             ++tried;
             const PidContent content = DecodePid(ReadBytes(path));
             EXPECT_TRUE(content.announced == 0 || content.announced == content.complete)
-                << "limit " << limit << " of " << whole.size() << ": header claims " << content.announced
-                << " bodies, " << content.complete << " are complete";
+                << "limit " << limit << " of " << whole.size() << ": header claims " << content.announced << " bodies, "
+                << content.complete << " are complete";
         }
     }
     std::printf("[ sweep    ] %zu file size limits tried on persistent-id files\n", tried);

@@ -12,8 +12,8 @@ namespace qeltest {
 
 TempDir::TempDir()
 {
-    boost::filesystem::path p = boost::filesystem::temp_directory_path() /
-                                boost::filesystem::unique_path("qel-test-%%%%-%%%%-%%%%");
+    boost::filesystem::path p =
+        boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("qel-test-%%%%-%%%%-%%%%");
     boost::filesystem::create_directories(p);
     m_path = p.string();
 }
@@ -54,10 +54,14 @@ std::vector<std::uint8_t> Hex(const std::string& text)
     int nibble = -1;
     for (char c : text) {
         int v;
-        if (c >= '0' && c <= '9') v = c - '0';
-        else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
-        else continue;
+        if (c >= '0' && c <= '9')
+            v = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            v = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            v = c - 'A' + 10;
+        else
+            continue;
         if (nibble < 0) {
             nibble = v;
         } else {

@@ -82,12 +82,8 @@ TEST(XMLStrUtilTest, SplitStrAppendsTrimmedNonEmptyPieces)
         std::vector<std::string> pieces;
     };
     const Case cases[] = {
-        {"a, b,,c ,", {"a", "b", "c"}},
-        {"", {}},
-        {" , ,, ", {}},
-        {"  whole piece  ", {"whole piece"}},
-        {",x", {"x"}},
-        {"\ta ,b\n", {"\ta", "b\n"}},
+        {"a, b,,c ,", {"a", "b", "c"}},       {"", {}},      {" , ,, ", {}},
+        {"  whole piece  ", {"whole piece"}}, {",x", {"x"}}, {"\ta ,b\n", {"\ta", "b\n"}},
     };
     for (const Case& c : cases) {
         std::vector<UTF8String> pieces{UTF8String("kept")};
@@ -135,9 +131,9 @@ TEST(XMLStrUtilTest, TransformsReadSixteenNumbersRowByRow)
     Matrix3d want;
     ASSERT_TRUE(want.SetHomogeneousTransf(expected));
 
-    for (const char* text : {"1,0,0,10,0,2,0,20,0,0,1,30.5,0,0,0,1",
-                             "1, 0, 0, 10,  0, 2, 0, 20, 0, 0, 1, 30.5, 0, 0, 0, 1",
-                             "1,0,0,10,,0,2,0,20,0,0,1,30.5,0,0,0,1,"}) {
+    for (const char* text :
+         {"1,0,0,10,0,2,0,20,0,0,1,30.5,0,0,0,1", "1, 0, 0, 10,  0, 2, 0, 20, 0, 0, 1, 30.5, 0, 0, 0, 1",
+          "1,0,0,10,,0,2,0,20,0,0,1,30.5,0,0,0,1,"}) {
         Matrix3d m;
         XMLStrUtil::GetTransfFromStr(text, m);
         EXPECT_EQ(m, want) << text;
@@ -150,9 +146,9 @@ TEST(XMLStrUtilTest, TransformsReadSixteenNumbersRowByRow)
 TEST(XMLStrUtilTest, TransformsThatDoNotParseLeaveTheDefault)
 {
     const double shifted[4][4] = {{1, 0, 0, 5}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
-    for (const char* text : {"", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,1",
-                             "1,0,0,0,0,1,0,x,0,0,1,0,0,0,0,1", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
-                             "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,NaN"}) {
+    for (const char* text :
+         {"", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1,1", "1,0,0,0,0,1,0,x,0,0,1,0,0,0,0,1",
+          "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,NaN"}) {
         Matrix3d m;
         ASSERT_TRUE(m.SetHomogeneousTransf(shifted));
         XMLStrUtil::GetTransfFromStr(text, m);

@@ -17,13 +17,13 @@ namespace {
 
 class XMLUtilsTest : public ::testing::Test {
 protected:
-    ParsedDocument doc{
-        "<Scene>"
-        "<Body ID='B1' Empty='' Name='Stra\xC3\x9F" "e \xF0\x9F\x98\x80' One='1' Minus='-3' Big='42' Zero='0'"
-        " TrueText='True' FalseText='False' Yes='yes' Wrapped='4294967297' Huge='3000000000'/>"
-        "<!-- a comment -->"
-        "text"
-        "</Scene>"};
+    ParsedDocument doc{"<Scene>"
+                       "<Body ID='B1' Empty='' Name='Stra\xC3\x9F"
+                       "e \xF0\x9F\x98\x80' One='1' Minus='-3' Big='42' Zero='0'"
+                       " TrueText='True' FalseText='False' Yes='yes' Wrapped='4294967297' Huge='3000000000'/>"
+                       "<!-- a comment -->"
+                       "text"
+                       "</Scene>"};
 
     xercesc::DOMElement* Body() const { return doc.Find("Body"); }
 };
@@ -43,7 +43,8 @@ TEST_F(XMLUtilsTest, ReadsAttributesAsUtf16AndUtf8)
 
     UTF8String narrow("untouched");
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Name").unicodeForm(), narrow));
-    EXPECT_EQ(narrow, UTF8String("Stra\xC3\x9F" "e \xF0\x9F\x98\x80"));
+    EXPECT_EQ(narrow, UTF8String("Stra\xC3\x9F"
+                                 "e \xF0\x9F\x98\x80"));
 
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Empty").unicodeForm(), wide));
     EXPECT_TRUE(wide.IsEmpty());
@@ -81,9 +82,8 @@ TEST_F(XMLUtilsTest, FlagsAreNonZeroIntegers)
         bool value;
     };
     const Case cases[] = {
-        {"One", true},        {"Minus", true},      {"Big", true},   {"Zero", false},
-        {"TrueText", false},  {"FalseText", false}, {"Yes", false},  {"Empty", false},
-        {"Wrapped", false},   {"Huge", false},
+        {"One", true},        {"Minus", true}, {"Big", true},    {"Zero", false},    {"TrueText", false},
+        {"FalseText", false}, {"Yes", false},  {"Empty", false}, {"Wrapped", false}, {"Huge", false},
     };
     for (const Case& c : cases) {
         bool value = !c.value;

@@ -123,8 +123,10 @@ TEST(XStrTest, EightBitStringsAreReadAsUtf8)
     EXPECT_EQ(empty.unicodeForm()[0], 0);
     XStr path("Path");
     EXPECT_EQ(std::u16string(path.unicodeForm()), u"Path");
-    XStr accented("Stra\xC3\x9F" "e \xF0\x9F\x98\x80");
-    EXPECT_EQ(std::u16string(accented.unicodeForm()), (std::u16string{u'S', u't', u'r', u'a', 0xDF, u'e', u' ', 0xD83D, 0xDE00}));
+    XStr accented("Stra\xC3\x9F"
+                  "e \xF0\x9F\x98\x80");
+    EXPECT_EQ(std::u16string(accented.unicodeForm()),
+              (std::u16string{u'S', u't', u'r', u'a', 0xDF, u'e', u' ', 0xD83D, 0xDE00}));
     XStr null(static_cast<const char*>(nullptr));
     EXPECT_EQ(null.unicodeForm()[0], 0);
 }

@@ -48,12 +48,9 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
 TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"--help"}, "usage: qelxml <command>"},
-        {{"-h"}, "usage: qelxml <command>"},
-        {{"dump", "--help"}, "usage: qelxml dump"},
-        {{"check", "--help"}, "usage: qelxml check"},
-        {{"ids", "--help"}, "usage: qelxml ids"},
-        {{"demo", "--help"}, "usage: qelxml demo"},
+        {{"--help"}, "usage: qelxml <command>"},    {{"-h"}, "usage: qelxml <command>"},
+        {{"dump", "--help"}, "usage: qelxml dump"}, {{"check", "--help"}, "usage: qelxml check"},
+        {{"ids", "--help"}, "usage: qelxml ids"},   {{"demo", "--help"}, "usage: qelxml demo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first.back());

@@ -201,8 +201,8 @@ TEST(QelxmlDump, DamagedFilesSayWhereAndWhy)
          "00 46 31 | 01 00 00 00 00 00 00 00 | FF FF FF FF FF FF FF 7F | 07 00 00 00 00 00 00 00",
          60, "file ends before id 2 of 9223372036854775807"},
         {"empty file", "a.qelid", "", 0, "file ends before the body count"},
-        {"material header never written", "a.qelkorvane",
-         "00 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31", 0, "record count is 0 but 10 bytes of records"},
+        {"material header never written", "a.qelkorvane", "00 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31", 0,
+         "record count is 0 but 10 bytes of records"},
         {"material file without records", "a.qelkorvane", "00 00 00 00 00 00 00 00", 0, "record count is 0:"},
         {"data length beyond the end", "a.qelkorvane",
          "01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 03 00 00 00 00 00 00 00 61 62 63 | 00 00 00 00 00 "
@@ -244,20 +244,23 @@ TEST(QelxmlDump, SoundButUnusualFiles)
 
     // Ids as the library reads them: the low 32 bits; bits above that are no
     // sign extension are shown in full.
-    r = DumpBytes(Hex("01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 42 31 | 01 00 00 00 00 00 00 00 | 02 00 00 00 "
-                      "00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | 03 00 00 00 00 00 00 00 | FF FF FF 7F 00 00 00 00 | "
-                      "00 00 00 80 FF FF FF FF | 05 00 00 00 01 00 00 00"),
-                  "ids.qelid");
+    r = DumpBytes(
+        Hex("01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 42 31 | 01 00 00 00 00 00 00 00 | 02 00 00 00 "
+            "00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | 03 00 00 00 00 00 00 00 | FF FF FF 7F 00 00 00 00 | "
+            "00 00 00 80 FF FF FF FF | 05 00 00 00 01 00 00 00"),
+        "ids.qelid");
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.out.find("{\"offset\": 52, \"id\": 2147483647}, {\"offset\": 60, \"id\": -2147483648}, {\"offset\": 68, "
-                         "\"id\": 5, \"raw\": 4294967301}"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find("{\"offset\": 52, \"id\": 2147483647}, {\"offset\": 60, \"id\": -2147483648}, {\"offset\": 68, "
+                   "\"id\": 5, \"raw\": 4294967301}"),
+        std::string::npos)
         << r.out;
 
     // A key seen before, a record without data.
-    r = DumpBytes(Hex("02 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 "
-                      "00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 00 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 AA"),
-                  "dup.qelkorvane");
+    r = DumpBytes(
+        Hex("02 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 "
+            "00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 00 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 AA"),
+        "dup.qelkorvane");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("{\"offset\": 8, \"key\": \"M1\", \"text\": \"\", \"dataOffset\": 34, \"dataLength\": 0}"),
               std::string::npos)
@@ -277,7 +280,8 @@ TEST(QelxmlDump, TextsThatAreNotPlainStayValidJson)
                                    "odd.qelkorvane");
     EXPECT_EQ(r.status, 0) << r.err;
     ExpectJson(r.out);
-    EXPECT_NE(r.out.find("\"key\": \"\\\"\\\\\\u0001\\u0000\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9" "A\", \"keyHex\": "
+    EXPECT_NE(r.out.find("\"key\": \"\\\"\\\\\\u0001\\u0000\xEF\xBF\xBD\xEF\xBF\xBD\xC3\xA9"
+                         "A\", \"keyHex\": "
                          "\"225c0100ffc3c3a941\""),
               std::string::npos)
         << r.out;

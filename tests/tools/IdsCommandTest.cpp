@@ -55,8 +55,10 @@ TEST(QelxmlIds, InlineIdsAndTheSideFileResolvedAgainstTheDocument)
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "{\n"
-                     "  \"document\": \"" + document + "\",\n"
-                     R"(  "inline": [
+                     "  \"document\": \"" +
+                         document +
+                         "\",\n"
+                         R"(  "inline": [
     {
       "element": "Body",
       "id": "B7",
@@ -68,7 +70,8 @@ TEST(QelxmlIds, InlineIdsAndTheSideFileResolvedAgainstTheDocument)
   ],
   "sideFiles": [
     {
-      "path": ")" + dir.File("model.qelid") + R"(",
+      "path": ")" + dir.File("model.qelid") +
+                         R"(",
       "loaded": true,
       "bodies": [
         {
@@ -133,9 +136,9 @@ TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
         std::string path;
         bool followed;
     };
-    for (const Case& c : {Case{"sub/model.qelid", true}, Case{"../outside.qelid", false},
-                          Case{"sub/../../outside.qelid", false}, Case{dir.File("outside.qelid"), false},
-                          Case{"", false}}) {
+    for (const Case& c :
+         {Case{"sub/model.qelid", true}, Case{"../outside.qelid", false}, Case{"sub/../../outside.qelid", false},
+          Case{dir.File("outside.qelid"), false}, Case{"", false}}) {
         SCOPED_TRACE(c.path);
         WriteText(dir.File("doc/scene.xml"), "<Scene>" + info + c.path + "\"/></Scene>");
         const ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.File("doc"));
@@ -177,13 +180,15 @@ TEST(QelxmlIds, ParsingStaysInsideTheDocument)
     const std::string face = "<Face ID=\"F\"><PersistentIds><PersistentId ID=\"1\"/></PersistentIds></Face>";
     WriteText(dir.File("external-entity.xml"),
               "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene [<!ENTITY e SYSTEM \"secret.txt\">]>\n"
-              "<Scene><Body ID=\"B\">" + face + "<Note>&e;</Note></Body></Scene>");
+              "<Scene><Body ID=\"B\">" +
+                  face + "<Note>&e;</Note></Body></Scene>");
     WriteText(dir.File("remote-entity.xml"),
               "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene [<!ENTITY e SYSTEM \"http://127.0.0.1:9/x\">]>\n"
-              "<Scene><Body ID=\"B\">" + face + "&e;</Body></Scene>");
-    WriteText(dir.File("external-dtd.xml"),
-              "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene SYSTEM \"defs.dtd\">\n"
-              "<Scene><Body ID=\"B&s;\">" + face + "</Body></Scene>");
+              "<Scene><Body ID=\"B\">" +
+                  face + "&e;</Body></Scene>");
+    WriteText(dir.File("external-dtd.xml"), "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene SYSTEM \"defs.dtd\">\n"
+                                            "<Scene><Body ID=\"B&s;\">" +
+                                                face + "</Body></Scene>");
     std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene [<!ENTITY a0 \"lol\">";
     for (int i = 1; i <= 9; ++i) {
         bomb += "<!ENTITY a" + std::to_string(i) + " \"";

@@ -26,20 +26,13 @@ private:
         if (depth > 256 || m_pos >= m_text.size())
             return false;
         switch (m_text[m_pos]) {
-        case '{':
-            return Object(depth);
-        case '[':
-            return Array(depth);
-        case '"':
-            return String();
-        case 't':
-            return Word("true");
-        case 'f':
-            return Word("false");
-        case 'n':
-            return Word("null");
-        default:
-            return Number();
+        case '{': return Object(depth);
+        case '[': return Array(depth);
+        case '"': return String();
+        case 't': return Word("true");
+        case 'f': return Word("false");
+        case 'n': return Word("null");
+        default: return Number();
         }
     }
 
@@ -177,7 +170,11 @@ bool IsValidJson(const std::string& text, std::string& error)
     // JSON text is UTF-8: every lead byte followed by its continuation bytes.
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        const std::size_t length = c < 0x80             ? 1
+                                   : (c & 0xE0) == 0xC0 ? 2
+                                   : (c & 0xF0) == 0xE0 ? 3
+                                   : (c & 0xF8) == 0xF0 ? 4
+                                                        : 0;
         bool ok = length != 0 && i + length <= text.size();
         for (std::size_t k = 1; ok && k < length; ++k)
             ok = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;

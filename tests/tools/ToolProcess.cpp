@@ -56,8 +56,7 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
         _exit(127);
     }
     int wstatus = 0;
-    while (waitpid(child, &wstatus, 0) < 0) {
-    }
+    while (waitpid(child, &wstatus, 0) < 0) {}
     ToolResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.out = ReadText(outPath);

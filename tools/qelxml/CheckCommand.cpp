@@ -12,14 +12,13 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] =
-    "usage: qelxml check [--format qelid|qelkorvane] FILE...\n"
-    "\n"
-    "Validates side files and prints one line per file: \"PATH: ok (...)\", or\n"
-    "\"PATH: damaged at offset N: reason\", or \"PATH: cannot open: reason\".\n"
-    "The exit status is 0 only when every file is sound.\n"
-    "\n"
-    "  --format F   check every file as F instead of going by its extension\n";
+const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] FILE...\n"
+                      "\n"
+                      "Validates side files and prints one line per file: \"PATH: ok (...)\", or\n"
+                      "\"PATH: damaged at offset N: reason\", or \"PATH: cannot open: reason\".\n"
+                      "The exit status is 0 only when every file is sound.\n"
+                      "\n"
+                      "  --format F   check every file as F instead of going by its extension\n";
 
 }  // namespace
 

@@ -12,16 +12,15 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] =
-    "usage: qelxml demo [--sections] [DIR]\n"
-    "\n"
-    "Runs a translator's typical job on a built-in sample scene: writes the XML\n"
-    "document with its persistent-ID side file, material asset file and binary-\n"
-    "data blob into DIR (a new temporary folder by default), reads everything\n"
-    "back and reports what went out and what came back. The exit status is 1\n"
-    "when anything came back different.\n"
-    "\n"
-    "  --sections   then walk through each subsystem on its own examples\n";
+const char kUsage[] = "usage: qelxml demo [--sections] [DIR]\n"
+                      "\n"
+                      "Runs a translator's typical job on a built-in sample scene: writes the XML\n"
+                      "document with its persistent-ID side file, material asset file and binary-\n"
+                      "data blob into DIR (a new temporary folder by default), reads everything\n"
+                      "back and reports what went out and what came back. The exit status is 1\n"
+                      "when anything came back different.\n"
+                      "\n"
+                      "  --sections   then walk through each subsystem on its own examples\n";
 
 }  // namespace
 
@@ -46,8 +45,8 @@ int RunDemo(const std::vector<std::string>& args)
     DemoContext context;
     boost::system::error_code ec;
     if (line.Operands().empty()) {
-        boost::filesystem::path dir = boost::filesystem::temp_directory_path(ec) /
-                                      boost::filesystem::unique_path("qelxml-demo-%%%%-%%%%");
+        boost::filesystem::path dir =
+            boost::filesystem::temp_directory_path(ec) / boost::filesystem::unique_path("qelxml-demo-%%%%-%%%%");
         context.dir = dir.string();
     } else {
         context.dir = line.Operands()[0];

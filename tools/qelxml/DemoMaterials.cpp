@@ -77,7 +77,8 @@ void DemoMaterialFiles(const DemoContext& context)
 
     QEL::KorvaneBlobExternalFileWriter writer(sideFile);
     for (QEL::IRenderStyle* style : styles)
-        std::printf("  WriteKorvaneInfo(%s) -> %s\n", style->Id().Value(), writer.WriteKorvaneInfo(style) ? "true" : "false");
+        std::printf("  WriteKorvaneInfo(%s) -> %s\n", style->Id().Value(),
+                    writer.WriteKorvaneInfo(style) ? "true" : "false");
     writer.CloseQELKorvaneFile();
 
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
@@ -89,8 +90,8 @@ void DemoMaterialFiles(const DemoContext& context)
         QEL::XMLKorvaneStyle readBack(entry.first, QEL::UTF16String(entry.first));
         readBack.SetSerializedAsset(entry.second);
         const QEL::KorvaneSerializedAsset* asset = readBack.SerializedAsset();
-        const QEL::KorvaneSerializedAsset* original = entry.first == QEL::UTF8String("Steel") ? steel.SerializedAsset()
-                                                                                             : glass.SerializedAsset();
+        const QEL::KorvaneSerializedAsset* original =
+            entry.first == QEL::UTF8String("Steel") ? steel.SerializedAsset() : glass.SerializedAsset();
         const bool same = asset->size == original->size && asset->text == original->text &&
                           std::memcmp(asset->data, original->data, static_cast<std::size_t>(asset->size)) == 0;
         std::printf("  %-6s %-20s %9llu bytes, first %s, %s\n", entry.first.Value(), asset->text.Value(),
@@ -114,7 +115,8 @@ void DemoMaterialFiles(const DemoContext& context)
                 std::memcmp(blob, back, sizeof blob) == 0 ? "identical" : "DIFFERENT");
 
     unsigned char untouched[2] = {0xEE, 0xEE};
-    QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape")).Read(untouched, sizeof untouched);
+    QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape"))
+        .Read(untouched, sizeof untouched);
     std::printf("A name that is not a bare file name (../escape) reads nothing: %s\n\n", Hex(untouched, 2).c_str());
 }
 

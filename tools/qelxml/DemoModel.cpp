@@ -114,8 +114,7 @@ void PrintIdentity(QEL::IObject& object)
 {
     UTF8String text;
     std::printf("  Id %s, Label \"%s\"\n", object.Id().Value(), Narrow(object.Label()).c_str());
-    std::printf("  VersionPersistentId %s\n",
-                object.VersionPersistentId(text) ? Text(text).c_str() : "not specified");
+    std::printf("  VersionPersistentId %s\n", object.VersionPersistentId(text) ? Text(text).c_str() : "not specified");
     text = UTF8String("");
     std::printf("  ChangeKey           %s\n",
                 object.ChangeKey(QEL::kSnapshotVersion_Current, text) ? Text(text).c_str() : "not specified");
@@ -279,8 +278,7 @@ void DemoModelObjects(const DemoContext&)
         std::unique_ptr<QEL::XMLBrep> brep = ReadBody(e);
         PrintIdentity(*brep);
         PrintBrep(*brep);
-        std::printf("  B-rep part received VersionPersistentId \"%s\"\n",
-                    brep->ReceivedVersionPersistentId().Value());
+        std::printf("  B-rep part received VersionPersistentId \"%s\"\n", brep->ReceivedVersionPersistentId().Value());
         std::printf("\n== Model objects: the B-rep's persistent ids written back ==\n"
                     "(E1 lies between two faces, so the writer gives it no element)\n");
         WriteBack(*brep);

@@ -122,8 +122,7 @@ void DemoPersistentIds(const DemoContext& context)
     parser.setCreateEntityReferenceNodes(false);
     try {
         parser.parse(documentPath.c_str());
-    } catch (const XMLException&) {
-    }
+    } catch (const XMLException&) {}
     DOMDocument* parsed = parser.getDocument();
     DOMElement* parsedRoot = parsed ? parsed->getDocumentElement() : nullptr;
     if (!parsedRoot || parser.getErrorCount() != 0) {

@@ -392,9 +392,9 @@ bool RunTranslatorDemo(const DemoContext& context)
         const std::size_t before = body->getChildElementCount();
         if (i % 2 == 0) {
             idWriter.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
-            inlineBodies.push_back(brep.Id().Str() + ": persistent ids inline (" +
-                                   Plural(body->getChildElementCount() - before, "Face/Edge element", "Face/Edge elements") +
-                                   ")");
+            inlineBodies.push_back(
+                brep.Id().Str() + ": persistent ids inline (" +
+                Plural(body->getChildElementCount() - before, "Face/Edge element", "Face/Edge elements") + ")");
         } else {
             idWriter.WriteToExternalFile(brep.PersistentIDsMap(), brep.Id(), document16, root);
             sideFileBodies.push_back(brep.Id().Str());
@@ -530,10 +530,10 @@ bool RunTranslatorDemo(const DemoContext& context)
         if (a.LengthUnit(u) != b->LengthUnit(v) || u != v)
             differences.push_back("length unit");
         const std::set<std::string> kept = InlineDataIds(a.Body());
-        const std::size_t same =
-            CompareIds(a.PersistentIDsMap(), b->PersistentIDsMap(), inlineForm ? &kept : nullptr, differences, notWritten);
-        report.Check(what, differences, "identity and the ids of " + Plural(same, "sub-object", "sub-objects") +
-                                            " as written");
+        const std::size_t same = CompareIds(a.PersistentIDsMap(), b->PersistentIDsMap(), inlineForm ? &kept : nullptr,
+                                            differences, notWritten);
+        report.Check(what, differences,
+                     "identity and the ids of " + Plural(same, "sub-object", "sub-objects") + " as written");
         for (const std::string& id : notWritten)
             report.Line("", id + " not written: an edge between two faces has no inline form");
     }

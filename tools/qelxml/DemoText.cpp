@@ -1,8 +1,8 @@
 #include "DemoSections.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
@@ -88,7 +88,8 @@ void DemoTextConversions(const DemoContext&)
     QEL::XMLStrUtil::GetTransfFromStr(text, transform);
     std::printf("Transform  %-32s -> translation (%g, %g, %g)\n", "16 numbers", transform.Element(0, 3),
                 transform.Element(1, 3), transform.Element(2, 3));
-    QEL::UTF16String path = QEL::XMLUtils::GetFilePath(body, QEL::UTF16String(QEL::UTF8String("/data/scene/model.xml")));
+    QEL::UTF16String path =
+        QEL::XMLUtils::GetFilePath(body, QEL::UTF16String(QEL::UTF8String("/data/scene/model.xml")));
     std::printf("Path       %-32s -> %s (against /data/scene/model.xml)\n", "part.qelid",
                 QEL::UTF8String(path).Value());
     doc->release();

@@ -12,16 +12,15 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] =
-    "usage: qelxml dump [--format qelid|qelkorvane] [--data hex] FILE\n"
-    "\n"
-    "Decodes a persistent-ID side file (.qelid) or a material asset file\n"
-    "(.qelkorvane) to JSON on standard output, every item with its byte offset.\n"
-    "A damaged file is dumped as far as it goes, followed by a \"damage\" member\n"
-    "with the offset and the reason; the exit status is then 1.\n"
-    "\n"
-    "  --format F   decode as F instead of going by the file's extension\n"
-    "  --data hex   include the data bytes of material asset records\n";
+const char kUsage[] = "usage: qelxml dump [--format qelid|qelkorvane] [--data hex] FILE\n"
+                      "\n"
+                      "Decodes a persistent-ID side file (.qelid) or a material asset file\n"
+                      "(.qelkorvane) to JSON on standard output, every item with its byte offset.\n"
+                      "A damaged file is dumped as far as it goes, followed by a \"damage\" member\n"
+                      "with the offset and the reason; the exit status is then 1.\n"
+                      "\n"
+                      "  --format F   decode as F instead of going by the file's extension\n"
+                      "  --data hex   include the data bytes of material asset records\n";
 
 }  // namespace
 

@@ -29,14 +29,13 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] =
-    "usage: qelxml ids DOCUMENT.xml\n"
-    "\n"
-    "Prints as JSON the persistent ids of the document's bodies: those written\n"
-    "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"
-    "side files that \"SubObjectPersistentIdInfo\" elements point to. The document\n"
-    "is parsed without loading DTDs or external entities. The exit status is 1\n"
-    "when the document or a side file cannot be read or a side file is damaged.\n";
+const char kUsage[] = "usage: qelxml ids DOCUMENT.xml\n"
+                      "\n"
+                      "Prints as JSON the persistent ids of the document's bodies: those written\n"
+                      "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"
+                      "side files that \"SubObjectPersistentIdInfo\" elements point to. The document\n"
+                      "is parsed without loading DTDs or external entities. The exit status is 1\n"
+                      "when the document or a side file cannot be read or a side file is damaged.\n";
 
 std::string Utf8(const XMLCh* text)
 {

@@ -40,13 +40,15 @@ private:
     void Keep(const SAXParseException& e)
     {
         if (message.empty())
-            message = "line " + std::to_string(e.getLineNumber()) + ", column " +
-                      std::to_string(e.getColumnNumber()) + ": " + Utf8(e.getMessage());
+            message = "line " + std::to_string(e.getLineNumber()) + ", column " + std::to_string(e.getColumnNumber()) +
+                      ": " + Utf8(e.getMessage());
     }
 };
 
 SafeXmlParser::SafeXmlParser()
-    : m_security(new SecurityManager), m_errors(new ErrorCollector), m_parser(new XercesDOMParser)
+    : m_security(new SecurityManager),
+      m_errors(new ErrorCollector),
+      m_parser(new XercesDOMParser)
 {
     m_security->setEntityExpansionLimit(10000);
     m_parser->setValidationScheme(XercesDOMParser::Val_Never);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
 namespace qelxml {

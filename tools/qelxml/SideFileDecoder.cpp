@@ -59,8 +59,7 @@ bool FormatFromPath(const std::string& path, SideFileFormat& format)
     return FormatFromName(extension, format);
 }
 
-bool ResolveFormat(const std::string& path, const std::string& formatOption, SideFileFormat& format,
-                   std::string& error)
+bool ResolveFormat(const std::string& path, const std::string& formatOption, SideFileFormat& format, std::string& error)
 {
     if (!formatOption.empty()) {
         if (FormatFromName(formatOption, format))
@@ -75,9 +74,10 @@ bool ResolveFormat(const std::string& path, const std::string& formatOption, Sid
 }
 
 SideFileDecoder::SideFileDecoder(ByteReader& reader, JsonWriter& json, bool dataHex)
-    : m_reader(reader), m_json(json), m_dataHex(dataHex)
-{
-}
+    : m_reader(reader),
+      m_json(json),
+      m_dataHex(dataHex)
+{}
 
 DecodeResult SideFileDecoder::Decode(SideFileFormat format)
 {
@@ -117,8 +117,8 @@ bool SideFileDecoder::ReadCount(std::uint64_t& value, const char* what)
         return Fail(at, std::string("read error in the ") + what);
     if (m_reader.Left() == 0)
         return Fail(at, std::string("file ends before the ") + what);
-    return Fail(at, std::string("file ends inside the ") + what + " (8 bytes needed, " + Bytes(m_reader.Left()) +
-                        " left)");
+    return Fail(at,
+                std::string("file ends inside the ") + what + " (8 bytes needed, " + Bytes(m_reader.Left()) + " left)");
 }
 
 bool SideFileDecoder::ReadText(std::string& text, const char* what)
@@ -152,8 +152,8 @@ bool SideFileDecoder::EndsBefore(const char* what, std::uint64_t index, std::uin
 {
     if (m_reader.Left() > 0)
         return false;
-    Fail(m_reader.Offset(), std::string("file ends before ") + what + " " + std::to_string(index + 1) + " of " +
-                                std::to_string(count));
+    Fail(m_reader.Offset(),
+         std::string("file ends before ") + what + " " + std::to_string(index + 1) + " of " + std::to_string(count));
     return true;
 }
 
@@ -248,8 +248,8 @@ bool SideFileDecoder::DecodeQelId()
                         const std::string which = "id " + std::to_string(i + 1) + " of " + std::to_string(idCount);
                         if (m_reader.Left() == 0)
                             return Fail(idAt, "file ends before " + which);
-                        return Fail(idAt, "file ends inside " + which + " (8 bytes needed, " +
-                                              Bytes(m_reader.Left()) + " left)");
+                        return Fail(idAt, "file ends inside " + which + " (8 bytes needed, " + Bytes(m_reader.Left()) +
+                                              " left)");
                     }
                     // The library keeps the low 32 bits; a value that is not
                     // their sign extension is shown in full.

@@ -13,21 +13,20 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: qelxml <command> [arguments]\n"
-    "\n"
-    "commands:\n"
-    "  demo [DIR]                 write a sample scene and its side files, read them back, report\n"
-    "  dump [--format F] [--data hex] FILE\n"
-    "                             decode a .qelid or .qelkorvane file to JSON\n"
-    "  check [--format F] FILE... validate side files, one line per file\n"
-    "  ids DOCUMENT.xml           the persistent ids a scene document holds, as JSON\n"
-    "\n"
-    "options:\n"
-    "  --help       show this text (also after a command)\n"
-    "  --version    show the version\n"
-    "\n"
-    "exit status: 0 done, 1 a file could not be read or is damaged, 2 wrong usage\n";
+const char kUsage[] = "usage: qelxml <command> [arguments]\n"
+                      "\n"
+                      "commands:\n"
+                      "  demo [DIR]                 write a sample scene and its side files, read them back, report\n"
+                      "  dump [--format F] [--data hex] FILE\n"
+                      "                             decode a .qelid or .qelkorvane file to JSON\n"
+                      "  check [--format F] FILE... validate side files, one line per file\n"
+                      "  ids DOCUMENT.xml           the persistent ids a scene document holds, as JSON\n"
+                      "\n"
+                      "options:\n"
+                      "  --help       show this text (also after a command)\n"
+                      "  --version    show the version\n"
+                      "\n"
+                      "exit status: 0 done, 1 a file could not be read or is damaged, 2 wrong usage\n";
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 
 namespace QEL {
 
-SubEntityToStylesMap* ISubEntityStyles::StylesMap() const { return nullptr; }
+SubEntityToStylesMap* ISubEntityStyles::StylesMap() const
+{
+    return nullptr;
+}
 ISubEntityStyles::~ISubEntityStyles() = default;
 
 }  // namespace QEL

@@ -2,7 +2,10 @@
 
 namespace QEL {
 
-DataIdToPersistentIdMap* ISubObjectPersistentIds::PersistentIDsMap() const { return nullptr; }
+DataIdToPersistentIdMap* ISubObjectPersistentIds::PersistentIDsMap() const
+{
+    return nullptr;
+}
 ISubObjectPersistentIds::~ISubObjectPersistentIds() = default;
 
 }  // namespace QEL

@@ -2,7 +2,10 @@
 
 namespace QEL {
 
-const Matrix3d* ITransformable::Transform() const { return nullptr; }
+const Matrix3d* ITransformable::Transform() const
+{
+    return nullptr;
+}
 ITransformable::~ITransformable() = default;
 
 }  // namespace QEL

@@ -8,15 +8,15 @@ namespace {
 
 double Det3(const double m[4][4], int r0, int r1, int r2, int c0, int c1, int c2)
 {
-    return m[r0][c0] * (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1])
-         - m[r0][c1] * (m[r1][c0] * m[r2][c2] - m[r1][c2] * m[r2][c0])
-         + m[r0][c2] * (m[r1][c0] * m[r2][c1] - m[r1][c1] * m[r2][c0]);
+    return m[r0][c0] * (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) -
+           m[r0][c1] * (m[r1][c0] * m[r2][c2] - m[r1][c2] * m[r2][c0]) +
+           m[r0][c2] * (m[r1][c0] * m[r2][c1] - m[r1][c1] * m[r2][c0]);
 }
 
 double Det4(const double m[4][4])
 {
-    return m[0][0] * Det3(m, 1, 2, 3, 1, 2, 3) - m[0][1] * Det3(m, 1, 2, 3, 0, 2, 3)
-         + m[0][2] * Det3(m, 1, 2, 3, 0, 1, 3) - m[0][3] * Det3(m, 1, 2, 3, 0, 1, 2);
+    return m[0][0] * Det3(m, 1, 2, 3, 1, 2, 3) - m[0][1] * Det3(m, 1, 2, 3, 0, 2, 3) +
+           m[0][2] * Det3(m, 1, 2, 3, 0, 1, 3) - m[0][3] * Det3(m, 1, 2, 3, 0, 1, 2);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ UTF8String StringUtil::FromInt(int value, const char* format)
     int n = std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
     if (n < 0)
         return UTF8String();
-    return UTF8String(buffer, static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
+    return UTF8String(buffer,
+                      static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
 }
 
 IdSet StringUtil::Split(const UTF8String& text, const UTF8String& separator, bool keepEmpty)

@@ -31,11 +31,17 @@ char32_t DecodeOne(const unsigned char* s, std::size_t n, std::size_t& i)
     char32_t cp;
     char32_t min;
     if (b >= 0xC2 && b <= 0xDF) {
-        extra = 1; cp = b & 0x1F; min = 0x80;
+        extra = 1;
+        cp = b & 0x1F;
+        min = 0x80;
     } else if (b >= 0xE0 && b <= 0xEF) {
-        extra = 2; cp = b & 0x0F; min = 0x800;
+        extra = 2;
+        cp = b & 0x0F;
+        min = 0x800;
     } else if (b >= 0xF0 && b <= 0xF4) {
-        extra = 3; cp = b & 0x07; min = 0x10000;
+        extra = 3;
+        cp = b & 0x07;
+        min = 0x10000;
     } else {
         ++i;
         return 0xFFFD;
@@ -65,7 +71,9 @@ char32_t DecodeOne(const unsigned char* s, std::size_t n, std::size_t& i)
 
 UTF16String::UTF16String(const Unit* text) : m_text(text ? text : u"") {}
 
-UTF16String::UTF16String(const Unit* text, std::size_t count) : m_text(text ? std::u16string(text, count) : std::u16string()) {}
+UTF16String::UTF16String(const Unit* text, std::size_t count)
+    : m_text(text ? std::u16string(text, count) : std::u16string())
+{}
 
 UTF16String::UTF16String(const UTF8String& text)
 {

@@ -29,7 +29,8 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 UTF8String::UTF8String(const char* text) : m_text(text ? text : "") {}
 
-UTF8String::UTF8String(const char* bytes, std::size_t count) : m_text(bytes ? std::string(bytes, count) : std::string()) {}
+UTF8String::UTF8String(const char* bytes, std::size_t count) : m_text(bytes ? std::string(bytes, count) : std::string())
+{}
 
 UTF8String::UTF8String(const UTF16String& text)
 {

@@ -5,8 +5,7 @@ namespace QEL {
 DetachableGEXBrep::DetachableGEXBrep(const UTF8String& id, const UTF16String& label, BODY* body,
                                      IBrep::ProducerGeometryTypeEnum type)
     : GEXBrep(id, label, body, type)
-{
-}
+{}
 
 DetachableGEXBrep::~DetachableGEXBrep() = default;
 

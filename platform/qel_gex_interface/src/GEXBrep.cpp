@@ -7,7 +7,10 @@ namespace QEL {
 GEXBodyData::~GEXBodyData() = default;
 
 GEXBrep::GEXBrep(const UTF8String& id, const UTF16String& label, BODY* body, IBrep::ProducerGeometryTypeEnum type)
-    : m_id(id), m_label(label), m_body(body), m_srcGeomType(type)
+    : m_id(id),
+      m_label(label),
+      m_body(body),
+      m_srcGeomType(type)
 {
     if (m_body) {
         try {

@@ -33,23 +33,26 @@ bool IsBareFileName(const UTF16String& name)
 
 }  // namespace
 
-KorvaneBinaryDataExternalFileReader::KorvaneBinaryDataExternalFileReader(const UTF16String& basePath, const UTF16String& blobFileName)
+KorvaneBinaryDataExternalFileReader::KorvaneBinaryDataExternalFileReader(const UTF16String& basePath,
+                                                                         const UTF16String& blobFileName)
     : m_basePath(basePath)
 {
     if (IsBareFileName(blobFileName))
         m_blobPath = blob_side_path::InFolderOf(basePath, blobFileName);
 }
 
-KorvaneBinaryDataExternalFileReader::KorvaneBinaryDataExternalFileReader(const KorvaneBinaryDataExternalFileReader& other) = default;
+KorvaneBinaryDataExternalFileReader::KorvaneBinaryDataExternalFileReader(
+    const KorvaneBinaryDataExternalFileReader& other) = default;
 
 KorvaneBinaryDataExternalFileReader::KorvaneBinaryDataExternalFileReader(KorvaneBinaryDataExternalFileReader&& other)
     : KorvaneBinaryDataExternalFileReader(static_cast<const KorvaneBinaryDataExternalFileReader&>(other))
-{
-}
+{}
 
-KorvaneBinaryDataExternalFileReader& KorvaneBinaryDataExternalFileReader::operator=(const KorvaneBinaryDataExternalFileReader& other) = default;
+KorvaneBinaryDataExternalFileReader& KorvaneBinaryDataExternalFileReader::operator=(
+    const KorvaneBinaryDataExternalFileReader& other) = default;
 
-KorvaneBinaryDataExternalFileReader& KorvaneBinaryDataExternalFileReader::operator=(KorvaneBinaryDataExternalFileReader&& other)
+KorvaneBinaryDataExternalFileReader& KorvaneBinaryDataExternalFileReader::operator=(
+    KorvaneBinaryDataExternalFileReader&& other)
 {
     return *this = static_cast<const KorvaneBinaryDataExternalFileReader&>(other);
 }

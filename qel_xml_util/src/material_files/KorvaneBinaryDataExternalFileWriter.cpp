@@ -17,27 +17,32 @@ const UTF16String kOtherBlobExtension(u".qelkorvaneblob3");
 UTF16String BlobPath(const UTF16String& basePath, const UTF8String& blobType)
 {
     UTF16String name = StringUtil::ExtractFileNameNoExtension(basePath);
-    name.Append(blobType == UTF8String("VORMAssetReferencesBlob") ? kAssetReferencesBlobExtension : kOtherBlobExtension);
+    name.Append(blobType == UTF8String("VORMAssetReferencesBlob") ? kAssetReferencesBlobExtension
+                                                                  : kOtherBlobExtension);
     return blob_side_path::InFolderOf(basePath, name);
 }
 
 }  // namespace
 
-KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(const UTF16String& basePath, const UTF8String& blobType)
-    : m_basePath(basePath), m_blobType(blobType), m_blobPath(BlobPath(basePath, blobType))
-{
-}
+KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(const UTF16String& basePath,
+                                                                         const UTF8String& blobType)
+    : m_basePath(basePath),
+      m_blobType(blobType),
+      m_blobPath(BlobPath(basePath, blobType))
+{}
 
-KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(const KorvaneBinaryDataExternalFileWriter& other) = default;
+KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(
+    const KorvaneBinaryDataExternalFileWriter& other) = default;
 
 KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(KorvaneBinaryDataExternalFileWriter&& other)
     : KorvaneBinaryDataExternalFileWriter(static_cast<const KorvaneBinaryDataExternalFileWriter&>(other))
-{
-}
+{}
 
-KorvaneBinaryDataExternalFileWriter& KorvaneBinaryDataExternalFileWriter::operator=(const KorvaneBinaryDataExternalFileWriter& other) = default;
+KorvaneBinaryDataExternalFileWriter& KorvaneBinaryDataExternalFileWriter::operator=(
+    const KorvaneBinaryDataExternalFileWriter& other) = default;
 
-KorvaneBinaryDataExternalFileWriter& KorvaneBinaryDataExternalFileWriter::operator=(KorvaneBinaryDataExternalFileWriter&& other)
+KorvaneBinaryDataExternalFileWriter& KorvaneBinaryDataExternalFileWriter::operator=(
+    KorvaneBinaryDataExternalFileWriter&& other)
 {
     return *this = static_cast<const KorvaneBinaryDataExternalFileWriter&>(other);
 }

@@ -1,8 +1,8 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@
 
 #include <qel_api/IOUtil.h>
 
-#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "persistent_ids/FileExtent.h"
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 
 namespace QEL {
 
@@ -26,9 +26,10 @@ constexpr std::uint64_t kMaxStreamBufferSize = 256 * 1024;
 class BoundedInput {
 public:
     BoundedInput(std::FILE* file, std::uint64_t size, bool swapBytes)
-        : m_file(file), m_left(size), m_swapBytes(swapBytes)
-    {
-    }
+        : m_file(file),
+          m_left(size),
+          m_swapBytes(swapBytes)
+    {}
 
     bool ReadWord(std::uint64_t& value)
     {
@@ -84,13 +85,14 @@ private:
 }  // namespace
 
 KorvaneBlobExternalFileReader::KorvaneBlobExternalFileReader(const UTF16String& fileName)
-    : m_fileName(fileName), m_swapBytes(IOUtil::IsBigEndian())
-{
-}
+    : m_fileName(fileName),
+      m_swapBytes(IOUtil::IsBigEndian())
+{}
 
 KorvaneBlobExternalFileReader::KorvaneBlobExternalFileReader(const KorvaneBlobExternalFileReader& other) = default;
 
-KorvaneBlobExternalFileReader& KorvaneBlobExternalFileReader::operator=(const KorvaneBlobExternalFileReader& other) = default;
+KorvaneBlobExternalFileReader& KorvaneBlobExternalFileReader::operator=(const KorvaneBlobExternalFileReader& other) =
+    default;
 
 KorvaneBlobExternalFileReader::~KorvaneBlobExternalFileReader() = default;
 
@@ -101,7 +103,8 @@ bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8Str
     std::uint64_t fileSize = 0;
     if (!file.Get() || !FileExtent::RegularFileSize(file, fileSize))
         return false;
-    const std::size_t bufferSize = static_cast<std::size_t>(std::min(std::max<std::uint64_t>(fileSize, 8), kMaxStreamBufferSize));
+    const std::size_t bufferSize =
+        static_cast<std::size_t>(std::min(std::max<std::uint64_t>(fileSize, 8), kMaxStreamBufferSize));
     buffer.reset(new char[bufferSize]);
     if (std::setvbuf(file, buffer.get(), _IOFBF, bufferSize) != 0)
         buffer.reset();

@@ -39,14 +39,12 @@ struct KorvaneBlobExternalFileWriter::Stream {
     }
 };
 
-KorvaneBlobExternalFileWriter::KorvaneBlobExternalFileWriter(const UTF16String& fileName)
-    : m_fileName(fileName)
-{
-}
+KorvaneBlobExternalFileWriter::KorvaneBlobExternalFileWriter(const UTF16String& fileName) : m_fileName(fileName) {}
 
 KorvaneBlobExternalFileWriter::KorvaneBlobExternalFileWriter(const KorvaneBlobExternalFileWriter& other) = default;
 
-KorvaneBlobExternalFileWriter& KorvaneBlobExternalFileWriter::operator=(const KorvaneBlobExternalFileWriter& other) = default;
+KorvaneBlobExternalFileWriter& KorvaneBlobExternalFileWriter::operator=(const KorvaneBlobExternalFileWriter& other) =
+    default;
 
 KorvaneBlobExternalFileWriter::~KorvaneBlobExternalFileWriter() = default;
 
@@ -100,7 +98,8 @@ void KorvaneBlobExternalFileWriter::CloseQELKorvaneFile()
     // with the stream's buffer: the header keeps 0 and the file reads as
     // holding nothing rather than claiming records it does not hold.
     if (!m_stream->failed && std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0)
-        BinaryReadWriteUtil::BinaryWrite(file, static_cast<std::uint64_t>(m_stream->recordCount), IOUtil::IsBigEndian());
+        BinaryReadWriteUtil::BinaryWrite(file, static_cast<std::uint64_t>(m_stream->recordCount),
+                                         IOUtil::IsBigEndian());
     std::fclose(file);
 }
 
@@ -117,7 +116,8 @@ void KorvaneBlobExternalFileWriter::CreateQELKorvaneFile(bool swapBytes)
         m_stream->buffer.reset();
     // The header goes out at once, so that a device that is full from the
     // start fails here and no record is accepted for it.
-    if (BinaryReadWriteUtil::BinaryWrite(m_stream->file, static_cast<std::uint64_t>(m_stream->recordCount), swapBytes) != 1 ||
+    if (BinaryReadWriteUtil::BinaryWrite(m_stream->file, static_cast<std::uint64_t>(m_stream->recordCount),
+                                         swapBytes) != 1 ||
         std::fflush(m_stream->file) != 0)
         m_stream->failed = true;
 }

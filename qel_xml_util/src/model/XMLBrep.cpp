@@ -3,9 +3,9 @@
 namespace QEL {
 
 XMLBrep::XMLBrep(const UTF8String& id, const UTF16String& label, BODY* body, IBrep::ProducerGeometryTypeEnum type)
-    : DetachableGEXBrep(id, label, body, type), XMLObject(id, label)
-{
-}
+    : DetachableGEXBrep(id, label, body, type),
+      XMLObject(id, label)
+{}
 
 XMLBrep::~XMLBrep() = default;
 

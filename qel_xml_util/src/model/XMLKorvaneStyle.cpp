@@ -41,9 +41,9 @@ std::unique_ptr<KorvaneSerializedAsset> Duplicate(const KorvaneSerializedAsset* 
 }  // namespace
 
 XMLKorvaneStyle::XMLKorvaneStyle(const UTF8String& id, const UTF16String& label)
-    : IKorvaneRenderStyle(), XMLObject(id, label)
-{
-}
+    : IKorvaneRenderStyle(),
+      XMLObject(id, label)
+{}
 
 XMLKorvaneStyle::XMLKorvaneStyle(const XMLKorvaneStyle& other)
     : IKorvaneRenderStyle(other),

@@ -20,9 +20,10 @@ struct XMLObject::ExtensionDataTable {
 };
 
 XMLObject::XMLObject(const UTF8String& id, const UTF16String& label)
-    : m_id(id), m_label(label), m_extensionData(new ExtensionDataTable)
-{
-}
+    : m_id(id),
+      m_label(label),
+      m_extensionData(new ExtensionDataTable)
+{}
 
 XMLObject::XMLObject(const XMLObject& other)
     : m_changeKey(other.m_changeKey),
@@ -30,8 +31,7 @@ XMLObject::XMLObject(const XMLObject& other)
       m_label(other.m_label),
       m_versionPersistentId(other.m_versionPersistentId),
       m_extensionData(new ExtensionDataTable(*other.m_extensionData))
-{
-}
+{}
 
 XMLObject& XMLObject::operator=(const XMLObject& other)
 {

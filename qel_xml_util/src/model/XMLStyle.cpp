@@ -4,9 +4,7 @@
 
 namespace QEL {
 
-XMLStyle::XMLStyle(const UTF8String& id, const UTF16String& label) : IRenderStyle(), XMLObject(id, label)
-{
-}
+XMLStyle::XMLStyle(const UTF8String& id, const UTF16String& label) : IRenderStyle(), XMLObject(id, label) {}
 
 XMLStyle::XMLStyle(const XMLStyle& other)
     : IRenderStyle(other),
@@ -61,8 +59,7 @@ XMLStyle::XMLStyle(const XMLStyle& other)
       m_curveStyleFont(other.m_curveStyleFont),
       m_curveStyleWidth(other.m_curveStyleWidth),
       m_curveStyleFillArea(other.m_curveStyleFillArea)
-{
-}
+{}
 
 XMLStyle& XMLStyle::operator=(const XMLStyle& other)
 {

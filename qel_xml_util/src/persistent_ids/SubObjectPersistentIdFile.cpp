@@ -23,9 +23,11 @@ void StoreU64(unsigned char* bytes, std::uint64_t value, bool swapBytes)
 // kChunk bytes; a string longer than that goes straight to the stream.
 class RecordOutput {
 public:
-    RecordOutput(std::FILE* file, bool swapBytes) : m_file(file), m_swapBytes(swapBytes), m_buffer(new unsigned char[kChunk])
-    {
-    }
+    RecordOutput(std::FILE* file, bool swapBytes)
+        : m_file(file),
+          m_swapBytes(swapBytes),
+          m_buffer(new unsigned char[kChunk])
+    {}
 
     void PutU64(std::uint64_t value)
     {

@@ -14,7 +14,9 @@ constexpr std::uint64_t kWindow = 256 * 1024;
 }  // namespace
 
 SubObjectPersistentIdInput::SubObjectPersistentIdInput(std::FILE* file, std::uint64_t size, bool swapBytes)
-    : m_file(file), m_streamLeft(size), m_swapBytes(swapBytes),
+    : m_file(file),
+      m_streamLeft(size),
+      m_swapBytes(swapBytes),
       m_windowSize(static_cast<std::size_t>(std::min(size, kWindow)))
 {
     m_window.reset(new unsigned char[m_windowSize]);

@@ -110,8 +110,8 @@ SubObjectPersistentIdReader& SubObjectPersistentIdReader::operator=(SubObjectPer
 
 SubObjectPersistentIdReader::~SubObjectPersistentIdReader() = default;
 
-bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(const UTF16String& path,
-                                                             std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
+    const UTF16String& path, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
 {
     maps.clear();
     FilePtr file(UTF8String(path), UTF8String("rb"));
@@ -128,7 +128,8 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(const UTF16String& 
     return true;
 }
 
-void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* node, EditableDataIdToPersistentIdMap& idMap)
+void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* node,
+                                                                    EditableDataIdToPersistentIdMap& idMap)
 {
     if (!node)
         return;

@@ -14,8 +14,8 @@
 #include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
-#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "persistent_ids/SubObjectPersistentIdFile.h"
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "qel_xml_util/text/XStr.h"
 
 using xercesc::DOMElement;
@@ -97,9 +97,10 @@ struct SubObjectPersistentIdWriter::XmlNames {
 };
 
 SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(xercesc::DOMDocument* document)
-    : m_swapBytes(IOUtil::IsBigEndian()), m_document(document), m_sideFile(std::make_shared<SideFile>())
-{
-}
+    : m_swapBytes(IOUtil::IsBigEndian()),
+      m_document(document),
+      m_sideFile(std::make_shared<SideFile>())
+{}
 
 SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(const SubObjectPersistentIdWriter& other) = default;
 SubObjectPersistentIdWriter& SubObjectPersistentIdWriter::operator=(const SubObjectPersistentIdWriter& other) = default;

@@ -80,8 +80,8 @@ UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& doc
     UTF16String relative;
     if (!FindAttribute(node, XStr("Path").unicodeForm(), relative))
         return result;
-    // Boost's narrow path is the host's native form: UTF-8 bytes on POSIX.
-    // On Windows the wide form keeps every character.
+        // Boost's narrow path is the host's native form: UTF-8 bytes on POSIX.
+        // On Windows the wide form keeps every character.
 #if defined(_WIN32)
     boost::filesystem::path path(std::wstring(documentPath.Value(), documentPath.Value() + documentPath.Length()));
     path = path.parent_path();

@@ -21,18 +21,18 @@ namespace QEL {
 namespace {
 
 const char* const kUnitNames[] = {
-    "kUnitType_NULL",         "kUnitType_YottaMeter",   "kUnitType_ZettaMeter", "kUnitType_ExaMeter",
-    "kUnitType_PetaMeter",    "kUnitType_TeraMeter",    "kUnitType_GigaMeter",  "kUnitType_MegaMeter",
-    "kUnitType_KiloMeter",    "kUnitType_HectoMeter",   "kUnitType_DecaMeter",  "kUnitType_Meter",
-    "kUnitType_DeciMeter",    "kUnitType_CentiMeter",   "kUnitType_MilliMeter", "kUnitType_MicroMeter",
-    "kUnitType_NanoMeter",    "kUnitType_PicoMeter",    "kUnitType_FemtoMeter", "kUnitType_AttoMeter",
+    "kUnitType_NULL",         "kUnitType_YottaMeter",   "kUnitType_ZettaMeter",   "kUnitType_ExaMeter",
+    "kUnitType_PetaMeter",    "kUnitType_TeraMeter",    "kUnitType_GigaMeter",    "kUnitType_MegaMeter",
+    "kUnitType_KiloMeter",    "kUnitType_HectoMeter",   "kUnitType_DecaMeter",    "kUnitType_Meter",
+    "kUnitType_DeciMeter",    "kUnitType_CentiMeter",   "kUnitType_MilliMeter",   "kUnitType_MicroMeter",
+    "kUnitType_NanoMeter",    "kUnitType_PicoMeter",    "kUnitType_FemtoMeter",   "kUnitType_AttoMeter",
     "kUnitType_ZeptoMeter",   "kUnitType_YoctoMeter",   "kUnitType_PrinterPoint", "kUnitType_PrinterPica",
-    "kUnitType_NauticalMile", "kUnitType_Astronomical", "kUnitType_Lightyears", "kUnitType_Parsecs",
-    "kUnitType_Inch",         "kUnitType_Mil",          "kUnitType_MicroInch",  "kUnitType_Foot",
-    "kUnitType_Yard",         "kUnitType_Mile",         "kUnitType_Radian",     "kUnitType_Degree",
-    "kUnitType_MilliGram",    "kUnitType_Gram",         "kUnitType_KiloGram",   "kUnitType_Tonne",
-    "kUnitType_Pound",        "kUnitType_Ounce",        "kUnitType_Slug",       "kUnitType_MilliSecond",
-    "kUnitType_Second",       "kUnitType_Minute",       "kUnitType_Hour",       "kUnitType_Day",
+    "kUnitType_NauticalMile", "kUnitType_Astronomical", "kUnitType_Lightyears",   "kUnitType_Parsecs",
+    "kUnitType_Inch",         "kUnitType_Mil",          "kUnitType_MicroInch",    "kUnitType_Foot",
+    "kUnitType_Yard",         "kUnitType_Mile",         "kUnitType_Radian",       "kUnitType_Degree",
+    "kUnitType_MilliGram",    "kUnitType_Gram",         "kUnitType_KiloGram",     "kUnitType_Tonne",
+    "kUnitType_Pound",        "kUnitType_Ounce",        "kUnitType_Slug",         "kUnitType_MilliSecond",
+    "kUnitType_Second",       "kUnitType_Minute",       "kUnitType_Hour",         "kUnitType_Day",
     "kUnitType_Week",         "kUnitType_Year",
 };
 static_assert(sizeof kUnitNames / sizeof kUnitNames[0] == 50, "one name per unit");

@@ -40,8 +40,14 @@ TEST(StringUtilTest, ToIntConvertsWholeTextsOnly)
         int value;
     };
     const Case cases[] = {
-        {"7", true, 7},          {"-2", true, -2},   {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 99}, {"", false, 99},  {"abc", false, 99},           {"12x", false, 99},
+        {"7", true, 7},
+        {"-2", true, -2},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 99},
+        {"", false, 99},
+        {"abc", false, 99},
+        {"12x", false, 99},
         {nullptr, false, 99},
     };
     for (const Case& c : cases) {

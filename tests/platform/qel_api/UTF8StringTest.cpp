@@ -26,7 +26,13 @@ std::string ToUtf8(const std::u16string& units)
 TEST(UTF8StringTest, WellFormedTextRoundTripsIncludingSurrogatePairs)
 {
     const std::string samples[] = {
-        "", "Path", "Stra\xC3\x9F" "e", "\xE2\x82\xAC 5", "\xF0\x9F\x98\x80 smile", "\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
+        "",
+        "Path",
+        "Stra\xC3\x9F"
+        "e",
+        "\xE2\x82\xAC 5",
+        "\xF0\x9F\x98\x80 smile",
+        "\xEF\xBF\xBF\xF4\x8F\xBF\xBF",
     };
     for (const std::string& s : samples) {
         EXPECT_EQ(ToUtf8(ToUtf16(s)), s) << s;
@@ -42,13 +48,15 @@ TEST(UTF8StringTest, MalformedUtf8BecomesReplacementCharacters)
         std::u16string units;
     };
     const Case cases[] = {
-        {"a\x80" "b", u"a\uFFFDb"},                 // lone continuation byte
-        {"\xC3", u"\uFFFD"},                        // sequence cut at the end
-        {"\xE2\x82", u"\uFFFD\uFFFD"},              // three-byte sequence cut short
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},              // overlong encoding
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},    // encoded surrogate
+        {"a\x80"
+         "b",
+         u"a\uFFFDb"},                                      // lone continuation byte
+        {"\xC3", u"\uFFFD"},                                // sequence cut at the end
+        {"\xE2\x82", u"\uFFFD\uFFFD"},                      // three-byte sequence cut short
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong encoding
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
         {"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-        {"\xE2(\xA1", u"\uFFFD(\uFFFD"},            // bad continuation
+        {"\xE2(\xA1", u"\uFFFD(\uFFFD"},                    // bad continuation
         {"\xFF", u"\uFFFD"},
     };
     for (const Case& c : cases) {
@@ -59,7 +67,8 @@ TEST(UTF8StringTest, MalformedUtf8BecomesReplacementCharacters)
 TEST(UTF8StringTest, LoneSurrogatesBecomeReplacementCharacters)
 {
     EXPECT_EQ(ToUtf8(std::u16string{u'a', 0xD800}), "a\xEF\xBF\xBD");
-    EXPECT_EQ(ToUtf8(std::u16string{0xDC00, u'b'}), "\xEF\xBF\xBD" "b");
+    EXPECT_EQ(ToUtf8(std::u16string{0xDC00, u'b'}), "\xEF\xBF\xBD"
+                                                    "b");
     EXPECT_EQ(ToUtf8(std::u16string{0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80");
 }
 

@@ -32,8 +32,7 @@ private:
 
 DetachableGEXBrep* NewBrep(BODY* body)
 {
-    return new DetachableGEXBrep(UTF8String("B1"), UTF16String(u"Body 1"), body,
-                                 IBrep::kProducerGeometryType_Exact);
+    return new DetachableGEXBrep(UTF8String("B1"), UTF16String(u"Body 1"), body, IBrep::kProducerGeometryType_Exact);
 }
 
 TEST(GEXBrepOwnership, TheBrepDeletesItsBodyThroughEveryInterface)
@@ -229,10 +228,8 @@ TEST(GEXBrepValues, BrepTypeFollowsTheTopology)
     solid.Edge({"E"}, {a, b});
     solid.EmptyEdgeSlot();
     const Case cases[] = {
-        {"no body", nullptr, IBrep::kBrepType_Unknown},
-        {"empty body", new BODY, IBrep::kBrepType_Unknown},
-        {"wire", wire.Release(), IBrep::kBrepType_Wire},
-        {"sheet", sheet.Release(), IBrep::kBrepType_Sheet},
+        {"no body", nullptr, IBrep::kBrepType_Unknown},     {"empty body", new BODY, IBrep::kBrepType_Unknown},
+        {"wire", wire.Release(), IBrep::kBrepType_Wire},    {"sheet", sheet.Release(), IBrep::kBrepType_Sheet},
         {"solid", solid.Release(), IBrep::kBrepType_Solid},
     };
     for (const Case& c : cases) {

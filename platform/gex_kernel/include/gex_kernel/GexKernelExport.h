@@ -2,11 +2,11 @@
 #pragma once
 
 #if defined(_WIN32)
-#  if defined(GEX_KERNEL_BUILDING)
-#    define GEX_KERNEL_EXPORT __declspec(dllexport)
-#  else
-#    define GEX_KERNEL_EXPORT __declspec(dllimport)
-#  endif
+#if defined(GEX_KERNEL_BUILDING)
+#define GEX_KERNEL_EXPORT __declspec(dllexport)
 #else
-#  define GEX_KERNEL_EXPORT __attribute__((visibility("default")))
+#define GEX_KERNEL_EXPORT __declspec(dllimport)
+#endif
+#else
+#define GEX_KERNEL_EXPORT __attribute__((visibility("default")))
 #endif

@@ -10,7 +10,10 @@ namespace QEL {
 class ExtensionDataContent {
 public:
     ExtensionDataContent() = default;
-    ExtensionDataContent(UTF8String typeId, UTF8String content) : m_typeId(std::move(typeId)), m_content(std::move(content)) {}
+    ExtensionDataContent(UTF8String typeId, UTF8String content)
+        : m_typeId(std::move(typeId)),
+          m_content(std::move(content))
+    {}
 
     const UTF8String& TypeId() const { return m_typeId; }
     const UTF8String& Content() const { return m_content; }

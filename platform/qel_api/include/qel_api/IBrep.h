@@ -2,9 +2,9 @@
 #pragma once
 
 #include "qel_api/IGeometry.h"
-#include "qel_api/IdSet.h"
 #include "qel_api/ISubEntityStyles.h"
 #include "qel_api/ISubObjectPersistentIds.h"
+#include "qel_api/IdSet.h"
 
 namespace QEL {
 

@@ -12,8 +12,7 @@ namespace QEL {
 /// (identity, styles, persistent ids, units, transform) stays.
 class QEL_GEX_INTERFACE_EXPORT DetachableGEXBrep : public GEXBrep {
 public:
-    DetachableGEXBrep(const UTF8String& id, const UTF16String& label, BODY* body,
-                      IBrep::ProducerGeometryTypeEnum type);
+    DetachableGEXBrep(const UTF8String& id, const UTF16String& label, BODY* body, IBrep::ProducerGeometryTypeEnum type);
     ~DetachableGEXBrep() override;
 
     /// The body, now the caller's; null when there is none or it was

@@ -2,11 +2,11 @@
 #pragma once
 
 #if defined(_WIN32)
-#  if defined(QEL_GEX_INTERFACE_BUILDING)
-#    define QEL_GEX_INTERFACE_EXPORT __declspec(dllexport)
-#  else
-#    define QEL_GEX_INTERFACE_EXPORT __declspec(dllimport)
-#  endif
+#if defined(QEL_GEX_INTERFACE_BUILDING)
+#define QEL_GEX_INTERFACE_EXPORT __declspec(dllexport)
 #else
-#  define QEL_GEX_INTERFACE_EXPORT __attribute__((visibility("default")))
+#define QEL_GEX_INTERFACE_EXPORT __declspec(dllimport)
+#endif
+#else
+#define QEL_GEX_INTERFACE_EXPORT __attribute__((visibility("default")))
 #endif

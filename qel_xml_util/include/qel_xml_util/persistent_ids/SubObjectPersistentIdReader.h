@@ -38,7 +38,8 @@ public:
     /// size) and every count and length is checked against the bytes left.
     /// Reading stops at the first body record the file does not hold in
     /// full; the records before it load and the result is still true.
-    bool LoadSubObjectPersistentIds(const UTF16String& path, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+    bool LoadSubObjectPersistentIds(const UTF16String& path,
+                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
 
     /// Reads the "Face" and "Edge" children of `node` (not deeper ones, and
     /// nothing else) into `idMap`: one SetPersistentID per "PersistentIds"

@@ -79,9 +79,8 @@ private:
     struct SideFile;
     struct XmlNames;
 
-    void CreateSubObjectPersistentIdsNode(XmlNames& names, xercesc::DOMElement* parent,
-                                          const PersistentIdSetSet& lists, const UTF8String& dataId, bool isFace,
-                                          const std::string* adjacentFace,
+    void CreateSubObjectPersistentIdsNode(XmlNames& names, xercesc::DOMElement* parent, const PersistentIdSetSet& lists,
+                                          const UTF8String& dataId, bool isFace, const std::string* adjacentFace,
                                           std::map<UTF8String, xercesc::DOMElement*>* faceElements);
 
     bool m_swapBytes;

@@ -153,6 +153,25 @@ TEST_F(WriterXmlTest, NothingToWriteLeavesTheDocumentAlone)
     EXPECT_TRUE(Children(doc.Root()).empty());
 }
 
+// Kernels list a closed face twice at its seam edge: that edge has two
+// adjacent faces and, like any inner edge, no inline element. An edge that
+// collapses to a point on one face (a pole) has one adjacent face and gets
+// its element.
+TEST(WriterXmlSeamTest, SeamEdgesHaveTwoFacesDegenerateEdgesOne)
+{
+    GEX::BodyBuilder builder;
+    FACE* side = builder.Face({"Side"});
+    FACE* cap = builder.Face({"Cap"});
+    builder.Edge({"Seam"}, {side, side});
+    builder.Edge({"Rim"}, {side, cap});
+    builder.Edge({"Pole"}, {cap});
+    auto brep = MakeBrep(builder.Release(), {{"Seam", {{1}}}, {"Rim", {{2}}}, {"Pole", {{3}}}, {"Side", {{4}}}});
+    NewDocument doc;
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{"Face Side [1: 4]", "Edge Pole adj=Cap [1: 3]"}));
+}
+
 TEST(WriterXmlTextTest, DataIdsOutsideAsciiKeepTheirCharacters)
 {
     GEX::BodyBuilder builder;

@@ -11,31 +11,17 @@ BodyBuilder::~BodyBuilder()
 
 FACE* BodyBuilder::Face(std::initializer_list<std::string> dataxIds)
 {
-    if (!m_body)
-        m_body = new BODY;
-    FACE* face = m_body->AddFace();
-    for (const std::string& id : dataxIds)
-        face->AddDataxId(id);
-    return face;
+    return Face<std::initializer_list<std::string>>(dataxIds);
 }
 
 EDGE* BodyBuilder::Edge(std::initializer_list<std::string> dataxIds, std::initializer_list<FACE*> faces)
 {
-    if (!m_body)
-        m_body = new BODY;
-    EDGE* edge = m_body->AddEdge();
-    for (const std::string& id : dataxIds)
-        edge->AddDataxId(id);
-    for (FACE* face : faces)
-        edge->AddAdjacentFace(face);
-    return edge;
+    return Edge<std::initializer_list<std::string>, std::initializer_list<FACE*>>(dataxIds, faces);
 }
 
 void BodyBuilder::EmptyEdgeSlot()
 {
-    if (!m_body)
-        m_body = new BODY;
-    m_body->AddEmptyEdgeSlot();
+    CurrentBody()->AddEmptyEdgeSlot();
 }
 
 BODY* BodyBuilder::Release()
@@ -43,6 +29,23 @@ BODY* BodyBuilder::Release()
     BODY* body = m_body;
     m_body = nullptr;
     return body;
+}
+
+FACE* BodyBuilder::NewFace()
+{
+    return CurrentBody()->AddFace();
+}
+
+EDGE* BodyBuilder::NewEdge()
+{
+    return CurrentBody()->AddEdge();
+}
+
+BODY* BodyBuilder::CurrentBody()
+{
+    if (!m_body)
+        m_body = new BODY;
+    return m_body;
 }
 
 }  // namespace GEX

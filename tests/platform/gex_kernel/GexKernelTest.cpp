@@ -1,7 +1,11 @@
 // The kernel stand-in: walks, datax records, adjacent faces, the builder.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <list>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gex_kernel/GexKernel.h>
@@ -10,6 +14,13 @@ namespace {
 
 using FaceWalk = GEX::entity_iterator<BODY, FACE>;
 using EdgeWalk = GEX::entity_iterator<BODY, EDGE>;
+
+std::vector<FACE*> Adjacent(const EDGE* edge)
+{
+    GEX::gex_array<FACE*> faces;
+    TRQ_QUERY::get_faces(edge, faces);
+    return std::vector<FACE*>(faces.begin(), faces.end());
+}
 
 std::vector<std::string> Ids(const ENTITY* entity)
 {
@@ -104,6 +115,94 @@ TEST(GexKernelTest, BuilderHandsOverItsBody)
     b.Face({"next"});  // a new body, deleted by the builder
     EXPECT_NE(b.Body(), body);
     delete body;
+}
+
+// A body read from a description at run time: faces by name, edges naming
+// their faces, as a translator gets them from a real kernel.
+TEST(GexKernelTest, BuilderTakesTopologyKnownAtRunTime)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> faceTable = {
+        {"side", {"F-side", "F-side-alias"}}, {"cap", {"F-cap"}}, {"bare", {}}};
+    struct EdgeRow {
+        std::vector<std::string> ids;
+        std::vector<std::string> faces;
+    };
+    const std::vector<EdgeRow> edgeTable = {
+        {{"E-seam"}, {"side", "side"}},  // a closed face meets itself
+        {{"E-rim", "E-rim-alias"}, {"side", "cap"}},
+        {{"E-pole"}, {"cap"}},  // degenerate: one face
+        {{}, {}},
+    };
+
+    GEX::BodyBuilder b;
+    std::vector<FACE*> faces;
+    for (const auto& row : faceTable)
+        faces.push_back(b.Face(row.second));
+    std::vector<EDGE*> edges;
+    for (const EdgeRow& row : edgeTable) {
+        std::vector<FACE*> adjacent;
+        for (const std::string& name : row.faces) {
+            for (std::size_t i = 0; i < faceTable.size(); ++i) {
+                if (faceTable[i].first == name)
+                    adjacent.push_back(faces[i]);
+            }
+        }
+        edges.push_back(b.Edge(row.ids, adjacent));
+    }
+
+    ASSERT_EQ(b.Body()->FaceCount(), faceTable.size());
+    ASSERT_EQ(b.Body()->EdgeCount(), edgeTable.size());
+    for (std::size_t i = 0; i < faceTable.size(); ++i)
+        EXPECT_EQ(Ids(b.Body()->FaceAt(i)), faceTable[i].second) << faceTable[i].first;
+    EXPECT_EQ(Adjacent(edges[0]), (std::vector<FACE*>{faces[0], faces[0]}));
+    EXPECT_EQ(Adjacent(edges[1]), (std::vector<FACE*>{faces[0], faces[1]}));
+    EXPECT_EQ(Adjacent(edges[2]), (std::vector<FACE*>{faces[1]}));
+    EXPECT_TRUE(Adjacent(edges[3]).empty());
+    for (std::size_t i = 0; i < edgeTable.size(); ++i) {
+        EXPECT_EQ(Ids(edges[i]), edgeTable[i].ids);
+        EXPECT_EQ(b.Body()->EdgeAt(i), edges[i]);
+    }
+}
+
+// Other containers, C strings, the kernel's own result array, and braced
+// lists beside a range.
+TEST(GexKernelTest, BuilderRangeFormsTakeAnyContainer)
+{
+    GEX::BodyBuilder b;
+    const std::array<const char*, 2> names = {"A", "B"};
+    FACE* fromArray = b.Face(names);
+    FACE* fromSet = b.Face(std::set<std::string>{"S2", "S1"});
+    FACE* fromList = b.Face(std::list<std::string>{"L"});
+    FACE* fromEmpty = b.Face(std::vector<std::string>{});
+    EXPECT_EQ(Ids(fromArray), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(Ids(fromSet), (std::vector<std::string>{"S1", "S2"}));
+    EXPECT_EQ(Ids(fromList), (std::vector<std::string>{"L"}));
+    EXPECT_TRUE(Ids(fromEmpty).empty());
+
+    GEX::gex_array<FACE*> kernelFaces;
+    kernelFaces.push_back(fromSet);
+    kernelFaces.push_back(fromArray);
+    EDGE* fromKernel = b.Edge(std::vector<std::string>{"K"}, kernelFaces);
+    EXPECT_EQ(Adjacent(fromKernel), (std::vector<FACE*>{fromSet, fromArray}));
+
+    const std::vector<std::string> ids = {"M1", "M2"};
+    const std::vector<FACE*> two = {fromList, fromEmpty};
+    EDGE* rangeThenBraces = b.Edge(ids, {fromArray});
+    EDGE* bracesThenRange = b.Edge({"M3"}, two);
+    EDGE* rangeAlone = b.Edge(ids);
+    EXPECT_EQ(Ids(rangeThenBraces), ids);
+    EXPECT_EQ(Adjacent(rangeThenBraces), (std::vector<FACE*>{fromArray}));
+    EXPECT_EQ(Ids(bracesThenRange), (std::vector<std::string>{"M3"}));
+    EXPECT_EQ(Adjacent(bracesThenRange), two);
+    EXPECT_TRUE(Adjacent(rangeAlone).empty());
+
+    // After Release the range forms start a new body, as the braced ones do.
+    BODY* first = b.Release();
+    FACE* next = b.Face(ids);
+    EXPECT_NE(b.Body(), first);
+    EXPECT_EQ(next->Owner(), b.Body());
+    EXPECT_EQ(first->FaceCount(), 4u);
+    delete first;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
-#include "tools/ToolProcess.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace qeltest {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "support/TempDir.h"
-#include "tools/ToolProcess.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace qeltest {
 namespace {

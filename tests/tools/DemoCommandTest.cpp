@@ -5,7 +5,7 @@
 #include <string>
 
 #include "support/TempDir.h"
-#include "tools/ToolProcess.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace qeltest {
 namespace {

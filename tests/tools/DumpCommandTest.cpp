@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/TempDir.h"
-#include "tools/JsonValidator.h"
-#include "tools/ToolProcess.h"
+#include "tests/tools/JsonValidator.h"
+#include "tests/tools/ToolProcess.h"
 
 namespace qeltest {
 namespace {

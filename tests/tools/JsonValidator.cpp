@@ -1,4 +1,4 @@
-#include "JsonValidator.h"
+#include "tests/tools/JsonValidator.h"
 
 #include <cctype>
 #include <cstring>

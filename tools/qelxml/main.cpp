@@ -5,11 +5,11 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "CheckCommand.h"
-#include "CommandLine.h"
-#include "DemoCommand.h"
-#include "DumpCommand.h"
-#include "IdsCommand.h"
+#include "common/CommandLine.h"
+#include "demo/DemoCommand.h"
+#include "inspect/CheckCommand.h"
+#include "inspect/DumpCommand.h"
+#include "inspect/IdsCommand.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "IdsCommand.h"
+#include "inspect/IdsCommand.h"
+
+#include "common/Text.h"
 
 #include <cstdio>
 #include <map>
@@ -16,12 +18,12 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 
-#include "ByteReader.h"
-#include "CommandLine.h"
-#include "InputFile.h"
-#include "JsonWriter.h"
-#include "SafeXmlParser.h"
-#include "SideFileDecoder.h"
+#include "common/CommandLine.h"
+#include "inspect/ByteReader.h"
+#include "inspect/InputFile.h"
+#include "inspect/JsonWriter.h"
+#include "inspect/SafeXmlParser.h"
+#include "inspect/SideFileDecoder.h"
 
 using namespace xercesc;
 
@@ -36,11 +38,6 @@ const char kUsage[] = "usage: qelxml ids DOCUMENT.xml\n"
                       "side files that \"SubObjectPersistentIdInfo\" elements point to. The document\n"
                       "is parsed without loading DTDs or external entities. The exit status is 1\n"
                       "when the document or a side file cannot be read or a side file is damaged.\n";
-
-std::string Utf8(const XMLCh* text)
-{
-    return text ? QEL::UTF8String(QEL::UTF16String(text)).Str() : std::string();
-}
 
 void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
 {

@@ -1,12 +1,12 @@
-#include "CheckCommand.h"
+#include "inspect/CheckCommand.h"
 
 #include <cstdio>
 
-#include "ByteReader.h"
-#include "CommandLine.h"
-#include "InputFile.h"
-#include "JsonWriter.h"
-#include "SideFileDecoder.h"
+#include "common/CommandLine.h"
+#include "inspect/ByteReader.h"
+#include "inspect/InputFile.h"
+#include "inspect/JsonWriter.h"
+#include "inspect/SideFileDecoder.h"
 
 namespace qelxml {
 

@@ -1,4 +1,6 @@
-#include "DemoRun.h"
+#include "demo/DemoRun.h"
+
+#include "common/Text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -29,8 +31,9 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 
-#include "DemoScene.h"
-#include "SafeXmlParser.h"
+#include "demo/DemoScene.h"
+#include "demo/SampleScene.h"
+#include "inspect/SafeXmlParser.h"
 
 using namespace xercesc;
 using QEL::UTF16String;
@@ -40,45 +43,6 @@ using QEL::XStr;
 namespace qelxml {
 
 namespace {
-
-// The model the translator exports, as its source hands it over: a render
-// style, two material styles with serialized assets, and two bodies with
-// their kernel topology and the persistent ids of their faces and edges.
-const char kSampleScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Scene>
-  <RenderStyle ID="S1" Label="Red plastic" ChangeKey="rev-17" VersionPersistentId="vp-S1"
-               DiffuseColor="0.8,0.1,0.1,1" SpecularColor="1,1,1,1" DiffuseFactor="0.9"
-               Shininess="30" Transparency="0.25" DiffuseTexture="plastic.png"/>
-  <MaterialStyle ID="M1" Label="Brushed st&#xE9;el" LibraryId="std-library"
-                 AssetDefinitionId="metal/steel/brushed"
-                 AssetInstanceVersionGUID="{2F1C0D6E-7A44-4B1E-9B1E-5D0C3A9E7F10}"
-                 DiffuseColor="0.6,0.6,0.65,1" Shininess="80">
-    <Asset Text="brushed steel, anisotropic" Bytes="51 45 4C 00 01 02 FF"/>
-  </MaterialStyle>
-  <MaterialStyle ID="M2" Label="Clear glass" LibraryId="std-library" AssetDefinitionId="glass/clear"
-                 Transparency="0.9">
-    <Asset Text="clear glass" Bytes="47 4C 41 53 53 00 7F 80 FE"/>
-  </MaterialStyle>
-  <Body ID="B1" Label="Bracket" VersionPersistentId="vp-B1-3" LengthUnit="kUnitType_MilliMeter">
-    <KernelFace DataxId="F1"/>
-    <KernelFace DataxId="F2"/>
-    <KernelEdge DataxId="E1" Faces="F1,F2"/>
-    <KernelEdge DataxId="E2" Faces="F1"/>
-    <Face ID="F1"><PersistentIds><PersistentId ID="7_-2"/><PersistentId ID="12"/></PersistentIds></Face>
-    <Face ID="F2"><PersistentIds><PersistentId ID="8"/></PersistentIds></Face>
-    <Edge ID="E1"><PersistentIds><PersistentId ID="20"/></PersistentIds></Edge>
-    <Edge ID="E2"><PersistentIds><PersistentId ID="21_3"/></PersistentIds></Edge>
-  </Body>
-  <Body ID="B2" Label="Pin" LengthUnit="kUnitType_MilliMeter">
-    <KernelFace DataxId="P-shaft"/>
-    <KernelFace DataxId="P-head"/>
-    <KernelEdge DataxId="P-rim" Faces="P-shaft,P-head"/>
-    <Face ID="P-shaft"><PersistentIds><PersistentId ID="2147483647"/></PersistentIds></Face>
-    <Face ID="P-head"><PersistentIds><PersistentId ID="-2147483648_0"/></PersistentIds></Face>
-    <Edge ID="P-rim"><PersistentIds><PersistentId ID="31"/><PersistentId ID="32_33"/></PersistentIds></Edge>
-  </Body>
-</Scene>
-)";
 
 const unsigned char kBlob[] = {0x51, 0x45, 0x4C, 0x00, 0xFF, 0x10, 0x20, 0x30,
                                0x0D, 0x0A, 0x1A, 0x0A, 0x80, 0x7F, 0x00, 0x01};
@@ -100,11 +64,6 @@ Scene ReadScene(DOMElement* root)
     for (DOMElement* e : Children(root, "Body"))
         scene.bodies.push_back(ReadBody(e));
     return scene;
-}
-
-std::string Narrow(const UTF16String& text)
-{
-    return UTF8String(text).Str();
 }
 
 std::string FileName(const UTF16String& path)
@@ -342,11 +301,6 @@ std::size_t CompareIds(const QEL::DataIdToPersistentIdMap* out, const QEL::DataI
     return same;
 }
 
-std::string Plural(std::size_t n, const char* one, const char* many)
-{
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 bool RunTranslatorDemo(const DemoContext& context)
@@ -355,7 +309,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     std::printf("folder: %s\n\n", context.dir.c_str());
 
     SafeXmlParser sourceParser;
-    DOMDocument* source = sourceParser.ParseMemory(kSampleScene, sizeof kSampleScene - 1);
+    DOMDocument* source = sourceParser.ParseMemory(kSampleScene, kSampleSceneLength);
     if (!source) {
         std::fprintf(stderr, "qelxml: the sample scene does not parse: %s\n", sourceParser.Error().c_str());
         return false;

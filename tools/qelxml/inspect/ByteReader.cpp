@@ -1,4 +1,4 @@
-#include "ByteReader.h"
+#include "inspect/ByteReader.h"
 
 namespace qelxml {
 

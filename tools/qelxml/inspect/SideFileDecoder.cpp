@@ -1,4 +1,6 @@
-#include "SideFileDecoder.h"
+#include "inspect/SideFileDecoder.h"
+
+#include "common/Text.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,11 +8,6 @@
 namespace qelxml {
 
 namespace {
-
-std::string Plural(std::uint64_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
 
 std::string Bytes(std::uint64_t count)
 {

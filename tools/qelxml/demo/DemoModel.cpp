@@ -1,4 +1,6 @@
-#include "DemoSections.h"
+#include "demo/DemoSections.h"
+
+#include "common/Text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,9 +11,6 @@
 
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <qel_api/Color.h>
@@ -33,7 +32,9 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 
-#include "DemoScene.h"
+#include "demo/DemoScene.h"
+#include "demo/SampleScene.h"
+#include "inspect/SafeXmlParser.h"
 
 using namespace xercesc;
 using QEL::Color;
@@ -45,69 +46,6 @@ using QEL::XStr;
 namespace qelxml {
 
 namespace {
-
-// A scene as a translator's XML reader meets it: a render style, a material
-// with its asset, and a body with its kernel topology and the persistent ids
-// of its faces and edges.
-const char kScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
-<Scene>
-  <RenderStyle ID="S1" Label="Red plastic" ChangeKey="rev-17" VersionPersistentId="vp-S1"
-               DiffuseColor="0.8,0.1,0.1,1" SpecularColor="1,1,1,1" DiffuseFactor="0.9"
-               Shininess="30" Transparency="0.25" DiffuseTexture="plastic.png" BumpMap="">
-    <Extension TypeId="demo.finish" Content="matte"/>
-  </RenderStyle>
-  <MaterialStyle ID="M1" Label="Brushed st&#xE9;el" LibraryId="std-library"
-                 AssetDefinitionId="metal/steel/brushed"
-                 AssetInstanceVersionGUID="{2F1C0D6E-7A44-4B1E-9B1E-5D0C3A9E7F10}"
-                 DiffuseColor="0.6,0.6,0.65,1" Shininess="80" Transparency="0">
-    <Asset Text="brushed steel, anisotropic" Bytes="51 45 4C 00 01 02 FF"/>
-  </MaterialStyle>
-  <Body ID="B1" Label="Bracket" VersionPersistentId="vp-B1-3" LengthUnit="kUnitType_MilliMeter">
-    <KernelFace DataxId="F1"/>
-    <KernelFace DataxId="F2"/>
-    <KernelEdge DataxId="E1" Faces="F1,F2"/>
-    <KernelEdge DataxId="E2" Faces="F1"/>
-    <Face ID="F1"><PersistentIds Count="2"><PersistentId ID="7_-2"/><PersistentId ID="12"/></PersistentIds></Face>
-    <Face ID="F2"><PersistentIds Count="1"><PersistentId ID="8"/></PersistentIds></Face>
-    <Edge ID="E1"><PersistentIds Count="1"><PersistentId ID="20"/></PersistentIds></Edge>
-    <Edge ID="E2" AdjacentFaceId="F1"><PersistentIds Count="1"><PersistentId ID="21_3"/></PersistentIds></Edge>
-  </Body>
-</Scene>
-)";
-
-// Reads one document from memory only: no DTD is loaded, no external entity
-// is resolved, and entity expansion is bounded.
-class SceneParser {
-public:
-    SceneParser()
-    {
-        m_security.setEntityExpansionLimit(100);
-        m_parser.setValidationScheme(XercesDOMParser::Val_Never);
-        m_parser.setDoNamespaces(false);
-        m_parser.setDoSchema(false);
-        m_parser.setLoadExternalDTD(false);
-        m_parser.setSkipDTDValidation(true);
-        m_parser.setDisableDefaultEntityResolution(true);
-        m_parser.setCreateEntityReferenceNodes(false);
-        m_parser.setSecurityManager(&m_security);
-    }
-
-    DOMDocument* Parse(const char* xml, std::size_t size)
-    {
-        MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml), size, "scene");
-        m_parser.parse(source);
-        return m_parser.getErrorCount() == 0 ? m_parser.getDocument() : nullptr;
-    }
-
-private:
-    SecurityManager m_security;
-    XercesDOMParser m_parser;
-};
-
-std::string Narrow(const UTF16String& text)
-{
-    return UTF8String(text).Str();
-}
 
 // What the framework sees of an object's identity through IObject.
 void PrintIdentity(QEL::IObject& object)
@@ -239,8 +177,8 @@ void WriteBack(QEL::XMLBrep& brep)
 // its interfaces only.
 void DemoModelObjects(const DemoContext&)
 {
-    SceneParser parser;
-    DOMDocument* doc = parser.Parse(kScene, sizeof kScene - 1);
+    SafeXmlParser parser;
+    DOMDocument* doc = parser.ParseMemory(kSampleScene, kSampleSceneLength);
     if (!doc || !doc->getDocumentElement()) {
         std::printf("== Model objects ==\nthe scene does not parse\n");
         return;
@@ -280,7 +218,7 @@ void DemoModelObjects(const DemoContext&)
         PrintBrep(*brep);
         std::printf("  B-rep part received VersionPersistentId \"%s\"\n", brep->ReceivedVersionPersistentId().Value());
         std::printf("\n== Model objects: the B-rep's persistent ids written back ==\n"
-                    "(E1 lies between two faces, so the writer gives it no element)\n");
+                    "(an edge between two faces gets no element of its own)\n");
         WriteBack(*brep);
         objects.push_back(std::move(brep));
     }

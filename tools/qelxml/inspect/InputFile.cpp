@@ -1,4 +1,4 @@
-#include "InputFile.h"
+#include "inspect/InputFile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
-#include "ByteReader.h"
-#include "JsonWriter.h"
+#include "inspect/ByteReader.h"
+#include "inspect/JsonWriter.h"
 
 namespace qelxml {
 

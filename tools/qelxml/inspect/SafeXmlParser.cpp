@@ -1,4 +1,6 @@
-#include "SafeXmlParser.h"
+#include "inspect/SafeXmlParser.h"
+
+#include "common/Text.h"
 
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/framework/LocalFileInputSource.hpp>
@@ -14,17 +16,6 @@
 using namespace xercesc;
 
 namespace qelxml {
-
-namespace {
-
-std::string Utf8(const XMLCh* text)
-{
-    if (!text)
-        return std::string();
-    return QEL::UTF8String(QEL::UTF16String(text)).Str();
-}
-
-}  // namespace
 
 // Keeps the first error; parsing stops at the first fatal one.
 class SafeXmlParser::ErrorCollector : public ErrorHandler {

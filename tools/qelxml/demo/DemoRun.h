@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DemoSections.h"
+#include "demo/DemoSections.h"
 
 namespace qelxml {
 

@@ -1,12 +1,12 @@
-#include "DemoCommand.h"
+#include "demo/DemoCommand.h"
 
 #include <cstdio>
 
 #include <boost/filesystem.hpp>
 
-#include "CommandLine.h"
-#include "DemoRun.h"
-#include "DemoSections.h"
+#include "common/CommandLine.h"
+#include "demo/DemoRun.h"
+#include "demo/DemoSections.h"
 
 namespace qelxml {
 

@@ -1,4 +1,6 @@
-#include "DemoSections.h"
+#include "demo/DemoSections.h"
+
+#include "common/Text.h"
 
 #include <cstdio>
 #include <map>
@@ -20,7 +22,7 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 
-#include "DemoScene.h"
+#include "demo/DemoScene.h"
 
 using namespace xercesc;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -33,11 +35,6 @@ using QEL::XStr;
 namespace qelxml {
 
 namespace {
-
-std::string Utf8(const XMLCh* text)
-{
-    return UTF8String(UTF16String(reinterpret_cast<const char16_t*>(text))).Str();
-}
 
 void PrintMap(const char* indent, const QEL::DataIdToPersistentIdMap& map)
 {

@@ -1,4 +1,6 @@
-#include "DemoSections.h"
+#include "demo/DemoSections.h"
+
+#include "common/Text.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,11 +51,6 @@ std::string Hex(const unsigned char* bytes, std::size_t count)
         text += piece;
     }
     return text;
-}
-
-std::string Narrow(const QEL::UTF16String& text)
-{
-    return QEL::UTF8String(text).Str();
 }
 
 }  // namespace

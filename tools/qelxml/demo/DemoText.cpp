@@ -1,4 +1,6 @@
-#include "DemoSections.h"
+#include "demo/DemoSections.h"
+
+#include "common/Text.h"
 
 #include <cmath>
 #include <cstdint>
@@ -22,11 +24,6 @@ using QEL::XStr;
 namespace qelxml {
 
 namespace {
-
-std::string Utf8(const XMLCh* text)
-{
-    return QEL::UTF8String(QEL::UTF16String(reinterpret_cast<const char16_t*>(text))).Str();
-}
 
 std::string Serialize(DOMDocument* doc)
 {

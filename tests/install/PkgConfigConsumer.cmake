@@ -1,7 +1,11 @@
 # cmake -DPKG_CONFIG=... -DPREFIX=... -DLIBDIR=... -DCXX=... -DCXX_FLAGS=... -DLINK_FLAGS=...
-#       -DSOURCE=... -DWORK_DIR=... -P PkgConfigConsumer.cmake
-# Builds the consumer with nothing but the compiler and the installed
-# qel_xml_util.pc, then runs it.
+#       -DSOURCE=... -DWORK_DIR=... -DRUN_ARGUMENT=... -P PkgConfigConsumer.cmake
+# Builds the one-file program SOURCE with nothing but the compiler and the
+# installed qel_xml_util.pc, then runs it with RUN_ARGUMENT (a run that writes
+# files gives a folder under WORK_DIR, which is emptied first). What a user
+# types is the same:
+#     export PKG_CONFIG_PATH=PREFIX/lib/pkgconfig
+#     c++ -std=c++17 main.cpp $(pkg-config --cflags --libs qel_xml_util) -Wl,-rpath,PREFIX/lib
 set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
 execute_process(COMMAND "${PKG_CONFIG}" --cflags --libs qel_xml_util
     OUTPUT_VARIABLE flags ERROR_VARIABLE error RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -19,13 +23,13 @@ separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 execute_process(
-    COMMAND "${CXX}" -std=c++17 ${cxx_flags} "${SOURCE}" -o "${WORK_DIR}/qel_consumer" ${flags} ${link_flags}
+    COMMAND "${CXX}" -std=c++17 ${cxx_flags} "${SOURCE}" -o "${WORK_DIR}/program" ${flags} ${link_flags}
             "-Wl,-rpath,${PREFIX}/${LIBDIR}" -ldl
     RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the consumer does not build with the pkg-config flags")
+    message(FATAL_ERROR "${SOURCE} does not build with the pkg-config flags")
 endif()
-execute_process(COMMAND "${WORK_DIR}/qel_consumer" "${PREFIX}" RESULT_VARIABLE status)
+execute_process(COMMAND "${WORK_DIR}/program" "${RUN_ARGUMENT}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the pkg-config consumer failed: ${status}")
+    message(FATAL_ERROR "${SOURCE} built with the pkg-config flags failed: ${status}")
 endif()

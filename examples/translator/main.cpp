@@ -1,0 +1,420 @@
+// A translator's first program, built against the installed qel_xml_util.
+//
+// It writes a scene document holding
+//   - one B-rep body (an open cup: a closed side face with its seam, a bottom
+//     face, the rim bordering the side face only) whose persistent ids go out
+//     in both forms: inline as "Face"/"Edge" elements under the body element,
+//     and in the ".qelid" side file the "SubObjectPersistentIdInfo" element
+//     points to;
+//   - a material style whose serialized asset goes into the ".qelkorvane"
+//     material asset file;
+//   - a block of binary data in a ".qelkorvaneblob" side file,
+// saves it, parses it back, reads everything and compares it with what went
+// out.
+//
+//     qel_example_translator FOLDER
+//
+// writes FOLDER/cup.xml and its side files (FOLDER is made when missing).
+// Exit status: 0 when everything came back as written, 1 when anything did
+// not (each difference on standard error), 2 for wrong usage.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <gex_kernel/BodyBuilder.h>
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/IdSet.h>
+#include <qel_api/KorvaneSerializedAsset.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "qel_xml_util/model/XMLBrep.h"
+#include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+
+using namespace xercesc;
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XStr;
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// The scene as the translator's own model holds it.
+
+// Topology as a real kernel reports it: each face by its datax id, each edge
+// with the faces it borders. The seam of the closed side face lists that
+// face twice.
+struct KernelEdge {
+    std::string dataxId;
+    std::vector<std::string> faces;
+};
+const std::vector<std::string> kFaces = {"Side", "Bottom"};
+const std::vector<KernelEdge> kEdges = {
+    {"Seam", {"Side", "Side"}},    // two adjacent faces: side file only
+    {"Base", {"Side", "Bottom"}},  // two adjacent faces: side file only
+    {"Rim", {"Side"}},             // one adjacent face: inline too
+};
+
+// The persistent ids of the cup's faces and edges: one list of ids per
+// identity a sub-object had ("7_-2" in the XML is the list {7, -2}).
+const std::vector<std::pair<const char*, QEL::PersistentIdSetSet>> kPersistentIds = {
+    {"Side", {{7, -2}, {12}}}, {"Bottom", {{3}}}, {"Seam", {{21}}}, {"Base", {{22}}}, {"Rim", {{23, 5}}},
+};
+
+const char* const kMaterialId = "M1";
+const char* const kAssetText = "asset-schema 2";
+const std::vector<unsigned char> kAssetBytes = {0xC4, 0x7E, 0x00, 0x01, 0xFF};
+const std::vector<unsigned char> kBlobBytes = {'q', 'e', 'l', 0x00, 0x80, 0x7F, 0x0A, 0x0D};
+
+// A kernel body from the topology above, through the builder's range forms.
+BODY* BuildCupBody()
+{
+    GEX::BodyBuilder builder;
+    std::map<std::string, FACE*> faces;
+    for (const std::string& id : kFaces)
+        faces[id] = builder.Face(std::vector<std::string>{id});
+    for (const KernelEdge& e : kEdges) {
+        std::vector<FACE*> adjacent;
+        for (const std::string& face : e.faces)
+            adjacent.push_back(faces.at(face));
+        builder.Edge(std::vector<std::string>{e.dataxId}, adjacent);
+    }
+    return builder.Release();
+}
+
+QEL::EditableDataIdToPersistentIdMap CupPersistentIds()
+{
+    QEL::EditableDataIdToPersistentIdMap ids;
+    for (const auto& entry : kPersistentIds)
+        ids.SetPersistentID(UTF8String(entry.first), entry.second);
+    return ids;
+}
+
+// ---------------------------------------------------------------------------
+// Small DOM helpers. Pass XStr(...).unicodeForm() straight into the call that
+// uses it: the text lives only as long as the XStr.
+
+DOMElement* AddElement(DOMDocument* doc, DOMElement* parent, const char* name)
+{
+    DOMElement* element = doc->createElement(XStr(name).unicodeForm());
+    parent->appendChild(element);
+    return element;
+}
+
+DOMElement* FirstElement(DOMDocument* doc, const char* name)
+{
+    DOMNodeList* found = doc->getElementsByTagName(XStr(name).unicodeForm());
+    return found && found->getLength() > 0 ? static_cast<DOMElement*>(found->item(0)) : nullptr;
+}
+
+UTF8String Attr8(DOMElement* element, const char* name)
+{
+    UTF8String value;
+    QEL::XMLUtils::GetNodeAttribute(element, XStr(name).unicodeForm(), value);
+    return value;
+}
+
+bool SaveDocument(DOMDocument* doc, const UTF16String& path)
+{
+    DOMImplementationLS* impl =
+        static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm()));
+    DOMLSSerializer* serializer = impl->createLSSerializer();
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    DOMLSOutput* output = impl->createLSOutput();
+    output->setEncoding(XStr("UTF-8").unicodeForm());
+    bool written = false;
+    try {
+        LocalFileFormatTarget target(path.Value());
+        output->setByteStream(&target);
+        written = serializer->write(doc, output);
+    } catch (const XMLException&) {
+        written = false;
+    }
+    output->release();
+    serializer->release();
+    return written;
+}
+
+// ---------------------------------------------------------------------------
+// Comparing what came back.
+
+int g_differences = 0;
+
+void Expect(bool same, const std::string& what)
+{
+    if (!same) {
+        std::fprintf(stderr, "DIFFERENT: %s\n", what.c_str());
+        ++g_differences;
+    }
+}
+
+// "7_-2 12" for the lists {7, -2} and {12}.
+std::string ListsText(const QEL::PersistentIdSetSet& lists)
+{
+    std::string text;
+    for (const QEL::PersistentIdSet& list : lists) {
+        if (!text.empty())
+            text += ' ';
+        std::string one;
+        for (int id : list)
+            one += (one.empty() ? "" : "_") + std::to_string(id);
+        text += one;
+    }
+    return text;
+}
+
+std::map<std::string, std::string> Entries(const QEL::DataIdToPersistentIdMap& map)
+{
+    std::map<std::string, std::string> entries;
+    for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
+        const UTF8String dataId = map.DataId(i);
+        entries[dataId.Str()] = ListsText(map.PersistentID(dataId));
+    }
+    return entries;
+}
+
+void ExpectEntries(const std::map<std::string, std::string>& got, const std::map<std::string, std::string>& expected,
+                   const std::string& where)
+{
+    for (const auto& e : expected) {
+        auto found = got.find(e.first);
+        Expect(found != got.end() && found->second == e.second,
+               where + ": " + e.first + " should be [" + e.second + "], is " +
+                   (found == got.end() ? std::string("missing") : "[" + found->second + "]"));
+    }
+    for (const auto& g : got)
+        Expect(expected.count(g.first) != 0, where + ": unexpected " + g.first + " [" + g.second + "]");
+}
+
+// ---------------------------------------------------------------------------
+// Writing.
+
+// Makes the document and every side file; false when something could not be
+// written.
+bool WriteScene(const UTF16String& documentPath)
+{
+    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
+    DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
+    DOMElement* root = doc->getDocumentElement();
+
+    // The B-rep: the framework's view of the kernel body, which it owns.
+    QEL::XMLBrep brep(UTF8String("Cup"), UTF16String(u"Cup"), BuildCupBody(), QEL::IBrep::kProducerGeometryType_Exact);
+    brep.AppendPersistentIDsToMap(CupPersistentIds());
+    DOMElement* body = AddElement(doc, root, "Body");
+    body->setAttribute(XStr("ID").unicodeForm(), XStr(brep.Id().Value()).unicodeForm());
+    body->setAttribute(XStr("Tolerance").unicodeForm(), XStr(1.0 / 3.0).unicodeForm());
+    // Flags are integers: XStr(true) writes "True", which the bool reader
+    // takes for false.
+    body->setAttribute(XStr("Closed").unicodeForm(), XStr(std::int32_t{0}).unicodeForm());
+
+    // Persistent ids, both forms. Inline: faces, and edges with exactly one
+    // adjacent face. Side file: every entry of the map.
+    QEL::SubObjectPersistentIdWriter writer(doc);
+    writer.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
+    writer.WriteToExternalFile(brep.PersistentIDsMap(), brep.Id(), documentPath, root);  // cup.qelid
+    writer.WriteBodyCountToExternalFile();
+    writer.CloseFile();
+
+    // A material style with its asset, the asset into cup.qelkorvane.
+    QEL::XMLKorvaneStyle materialStyle(UTF8String(kMaterialId), UTF16String(u"Glazed clay"));
+    materialStyle.SetKorvaneLibraryId(UTF16String(u"lib-ceramics"));
+    auto* asset = new QEL::KorvaneSerializedAsset;
+    asset->text = UTF8String(kAssetText);
+    asset->size = kAssetBytes.size();
+    asset->data = new unsigned char[kAssetBytes.size()];
+    std::memcpy(asset->data, kAssetBytes.data(), kAssetBytes.size());
+    materialStyle.SetSerializedAsset(asset);  // the style owns it now
+    DOMElement* style = AddElement(doc, root, "MaterialStyle");
+    style->setAttribute(XStr("ID").unicodeForm(), XStr(kMaterialId).unicodeForm());
+    style->setAttribute(XStr("LibraryId").unicodeForm(), XStr("lib-ceramics").unicodeForm());
+
+    const std::vector<QEL::IRenderStyle*> styles = {&materialStyle};
+    const UTF16String assetFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(documentPath);
+    QEL::KorvaneBlobExternalFileWriter assetWriter(assetFile);
+    bool written = true;
+    for (QEL::IRenderStyle* s : styles)
+        written = assetWriter.WriteKorvaneInfo(s) && written;
+    assetWriter.CloseQELKorvaneFile();
+
+    // Binary data beside the document; the document records its name and size.
+    const std::vector<unsigned char>& bytes = kBlobBytes;
+    QEL::KorvaneBinaryDataExternalFileWriter blob(documentPath, UTF8String("VORMAssetReferencesBlob"));
+    blob.Write(bytes.data(), bytes.size());  // cup.qelkorvaneblob
+    DOMElement* data = AddElement(doc, root, "AssetReferences");
+    data->setAttribute(XStr("File").unicodeForm(), blob.KorvaneBlobFileName().Value());
+    data->setAttribute(XStr("Size").unicodeForm(), XStr(std::uint64_t{bytes.size()}).unicodeForm());
+
+    written = SaveDocument(doc, documentPath) && written;
+    doc->release();
+    return written;
+}
+
+// ---------------------------------------------------------------------------
+// Reading back.
+
+void ReadAndCheckScene(const UTF16String& documentPath)
+{
+    XercesDOMParser parser;
+    parser.setValidationScheme(XercesDOMParser::Val_Never);
+    parser.setLoadExternalDTD(false);
+    parser.setDisableDefaultEntityResolution(true);
+    try {
+        parser.parse(documentPath.Value());
+    } catch (const XMLException&) {
+    } catch (const DOMException&) {}
+    DOMDocument* doc = parser.getDocument();
+    Expect(parser.getErrorCount() == 0 && doc && doc->getDocumentElement(), "the document parses");
+    if (!doc || !doc->getDocumentElement())
+        return;
+
+    // The body element and its plain attributes.
+    DOMElement* body = FirstElement(doc, "Body");
+    Expect(body != nullptr, "a Body element");
+    if (!body)
+        return;
+    double tolerance = 0.0;
+    Expect(QEL::XMLStrUtil::XMLStrToDouble(body->getAttribute(XStr("Tolerance").unicodeForm()), tolerance) &&
+               tolerance == 0.3333333333333,
+           "Tolerance reads back with 13 significant digits");
+    bool closed = true;
+    Expect(QEL::XMLUtils::GetNodeAttribute(body, XStr("Closed").unicodeForm(), closed) && !closed,
+           "Closed reads back as the integer flag 0");
+
+    // Inline ids: the faces and the one-face edge; the seam and the base edge
+    // border two faces and were not written inline.
+    std::map<std::string, std::string> all = Entries(CupPersistentIds());
+    std::map<std::string, std::string> inlineExpected = {
+        {"Side", all["Side"]}, {"Bottom", all["Bottom"]}, {"Rim", all["Rim"]}};
+    QEL::EditableDataIdToPersistentIdMap inlineIds;
+    QEL::SubObjectPersistentIdReader reader;
+    reader.ReadSubObjectPersistentIdsFromXML(body, inlineIds);
+    ExpectEntries(Entries(inlineIds), inlineExpected, "inline ids");
+
+    // Side-file ids: every entry, found through the info element's "Path".
+    DOMElement* info = FirstElement(doc, "SubObjectPersistentIdInfo");
+    Expect(info != nullptr, "a SubObjectPersistentIdInfo element");
+    if (info) {
+        // GetFilePath does not confine the "Path": a document from elsewhere
+        // may name any file ("../../x", "/x"); check it before opening.
+        const UTF16String sideFile = QEL::XMLUtils::GetFilePath(info, documentPath);
+        std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;  // the maps are ours
+        Expect(reader.LoadSubObjectPersistentIds(sideFile, maps), "the side file loads");
+        auto cup = maps.find(UTF8String("Cup"));
+        Expect(cup != maps.end() && maps.size() == 1, "the side file holds the body Cup alone");
+        if (cup != maps.end())
+            ExpectEntries(Entries(*cup->second), all, "side-file ids");
+        for (auto& m : maps)
+            delete m.second;
+    }
+
+    // The material style from its element, its asset from cup.qelkorvane.
+    DOMElement* styleElement = FirstElement(doc, "MaterialStyle");
+    Expect(styleElement != nullptr, "a MaterialStyle element");
+    if (styleElement) {
+        QEL::XMLKorvaneStyle materialStyle(Attr8(styleElement, "ID"), UTF16String(u"Glazed clay"));
+        materialStyle.SetKorvaneLibraryId(UTF16String(Attr8(styleElement, "LibraryId")));
+        const UTF16String assetFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(documentPath);
+        std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;  // ours until handed on
+        Expect(QEL::KorvaneBlobExternalFileReader(assetFile).LoadKorvaneFromExternalFile(assets),
+               "the material asset file loads");
+        auto found = assets.find(materialStyle.Id());
+        if (found != assets.end()) {
+            materialStyle.SetSerializedAsset(found->second);  // the style owns it now
+            assets.erase(found);
+        }
+        for (auto& a : assets)
+            delete a.second;
+        const QEL::KorvaneSerializedAsset* asset = materialStyle.SerializedAsset();
+        Expect(asset != nullptr, "the style has its asset");
+        if (asset) {
+            Expect(asset->text == UTF8String(kAssetText), "asset text");
+            Expect(asset->size == kAssetBytes.size() &&
+                       std::vector<unsigned char>(asset->data, asset->data + asset->size) == kAssetBytes,
+                   "asset bytes");
+        }
+        UTF16String libraryId;
+        Expect(materialStyle.KorvaneLibraryId(libraryId) == QEL::kIsValueSpecified_Yes &&
+                   libraryId == UTF16String(u"lib-ceramics"),
+               "library id");
+    }
+
+    // The binary data, by the name and size the document recorded.
+    DOMElement* data = FirstElement(doc, "AssetReferences");
+    Expect(data != nullptr, "an AssetReferences element");
+    if (data) {
+        const UTF16String blobFile{Attr8(data, "File")};
+        const std::uint64_t size = std::strtoull(Attr8(data, "Size").Value(), nullptr, 10);
+        Expect(size == kBlobBytes.size(), "recorded blob size");
+        if (size == kBlobBytes.size()) {  // never allocate what a document merely claims
+            std::vector<unsigned char> buffer(size, 0xEE);
+            QEL::KorvaneBinaryDataExternalFileReader(documentPath, blobFile).Read(buffer.data(), size);
+            Expect(buffer == kBlobBytes, "blob bytes");
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || argv[1][0] == '\0') {
+        std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
+        return 2;
+    }
+    // Side files are named after the document and land in its folder: give
+    // the library absolute paths.
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(argv[1], error);
+    if (!error)
+        std::filesystem::create_directories(folder, error);
+    if (error) {
+        std::fprintf(stderr, "%s: %s\n", argv[1], error.message().c_str());
+        return 1;
+    }
+    const UTF16String documentPath{UTF8String((folder / "cup.xml").u8string().c_str())};
+
+    // The host initialises Xerces before the first call into the library and
+    // terminates it after the last.
+    try {
+        XMLPlatformUtils::Initialize();
+    } catch (const XMLException&) {
+        std::fprintf(stderr, "Xerces-C++ failed to initialise\n");
+        return 1;
+    }
+    const bool written = WriteScene(documentPath);
+    Expect(written, "every file of the scene is written");
+    if (written)
+        ReadAndCheckScene(documentPath);
+    XMLPlatformUtils::Terminate();
+
+    if (g_differences != 0) {
+        std::fprintf(stderr, "%d difference(s) in %s\n", g_differences, UTF8String(documentPath).Value());
+        return 1;
+    }
+    std::printf("translator: %s and its side files came back as written\n", UTF8String(documentPath).Value());
+    return 0;
+}

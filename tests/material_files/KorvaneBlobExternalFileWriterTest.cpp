@@ -84,7 +84,12 @@ TEST_F(KorvaneBlobExternalFileWriterTest, FileNameIsKeptAndTheSideFileNameCutsAt
         {"D:\\out\\model.xml", "D:\\out\\model.qelkorvane"},
         {"model.part.xml", "model.part.qelkorvane"},
         {"/out/model.xml", "/out/model.qelkorvane"},
+#if defined(_WIN32)
         {"D:\\a.b\\model", "D:\\a.b\\model.qelkorvane"},
+#else
+        // '\\' is a character of a file name here, not a separator.
+        {"D:\\a.b\\model", "D:\\a.qelkorvane"},
+#endif
         {"/a.b/model", "/a.b/model.qelkorvane"},
         {"model", "model.qelkorvane"},
         {"dir.v2/.hidden", "dir.v2/.qelkorvane"},

@@ -3,9 +3,7 @@
 #include <fstream>
 #include <limits>
 
-#include <qel_api/StringUtil.h>
-
-#include "material_files/BlobSidePath.h"
+#include "side_files/SideFileName.h"
 
 namespace QEL {
 
@@ -16,10 +14,10 @@ const UTF16String kOtherBlobExtension(u".qelkorvaneblob3");
 
 UTF16String BlobPath(const UTF16String& basePath, const UTF8String& blobType)
 {
-    UTF16String name = StringUtil::ExtractFileNameNoExtension(basePath);
+    UTF16String name = SideFileName::Stem(basePath);
     name.Append(blobType == UTF8String("VORMAssetReferencesBlob") ? kAssetReferencesBlobExtension
                                                                   : kOtherBlobExtension);
-    return blob_side_path::InFolderOf(basePath, name);
+    return SideFileName::InFolderOf(basePath, name);
 }
 
 }  // namespace
@@ -51,7 +49,7 @@ KorvaneBinaryDataExternalFileWriter::~KorvaneBinaryDataExternalFileWriter() = de
 
 UTF16String KorvaneBinaryDataExternalFileWriter::KorvaneBlobFileName() const
 {
-    return StringUtil::ExtractFileName(m_blobPath);
+    return SideFileName::FileName(m_blobPath);
 }
 
 // The bytes go from the caller's buffer to the stream in one write.

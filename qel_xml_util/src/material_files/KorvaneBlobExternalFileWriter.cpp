@@ -9,6 +9,8 @@
 #include <qel_api/UTF8String.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+#include "side_files/ByteOrder.h"
+#include "side_files/SideFileName.h"
 
 namespace QEL {
 
@@ -50,17 +52,7 @@ KorvaneBlobExternalFileWriter::~KorvaneBlobExternalFileWriter() = default;
 
 UTF16String KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(const UTF16String& path)
 {
-    int nameStart = 0;
-    for (int i = path.Length() - 1; i >= 0; --i) {
-        if (path.Value()[i] == u'/' || path.Value()[i] == u'\\') {
-            nameStart = i + 1;
-            break;
-        }
-    }
-    int dot = path.RFind(u'.');
-    UTF16String result = dot >= nameStart ? path.Substr(0, dot) : path;
-    result.Append(u".qelkorvane");
-    return result;
+    return SideFileName::WithExtension(path, UTF16String(u".qelkorvane"));
 }
 
 UTF16String KorvaneBlobExternalFileWriter::KorvaneFileName() const
@@ -77,7 +69,7 @@ bool KorvaneBlobExternalFileWriter::WriteKorvaneInfo(IRenderStyle* style)
     if (!asset)
         return false;
     if (!m_stream)
-        CreateQELKorvaneFile(IOUtil::IsBigEndian());
+        CreateQELKorvaneFile(ByteOrder::SideFileSwap());
     if (!m_stream->file || m_stream->failed || m_stream->recordCount == std::numeric_limits<std::int32_t>::max())
         return false;
     if (!WriteKorvaneExternalFile(style, asset)) {
@@ -99,7 +91,7 @@ void KorvaneBlobExternalFileWriter::CloseQELKorvaneFile()
     // holding nothing rather than claiming records it does not hold.
     if (!m_stream->failed && std::fflush(file) == 0 && std::fseek(file, 0, SEEK_SET) == 0)
         BinaryReadWriteUtil::BinaryWrite(file, static_cast<std::uint64_t>(m_stream->recordCount),
-                                         IOUtil::IsBigEndian());
+                                         ByteOrder::SideFileSwap());
     std::fclose(file);
 }
 
@@ -128,7 +120,7 @@ bool KorvaneBlobExternalFileWriter::WriteKorvaneExternalFile(IRenderStyle* style
 {
     const UTF8String id = style->Id();
     std::FILE* file = m_stream->file;
-    const bool swapBytes = IOUtil::IsBigEndian();
+    const bool swapBytes = ByteOrder::SideFileSwap();
     BinaryReadWriteUtil::WriteFileData(file, id, swapBytes);
     BinaryReadWriteUtil::WriteFileData(file, asset->text, swapBytes);
     const std::uint64_t size = asset->data ? asset->size : 0;

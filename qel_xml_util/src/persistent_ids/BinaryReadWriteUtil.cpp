@@ -5,21 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "persistent_ids/FileExtent.h"
+#include "side_files/ByteOrder.h"
+#include "side_files/FileExtent.h"
 
 namespace QEL {
 
 namespace {
-
-template <typename T>
-T Swapped(T value)
-{
-    unsigned char bytes[sizeof(T)];
-    std::memcpy(bytes, &value, sizeof(T));
-    std::reverse(bytes, bytes + sizeof(T));
-    std::memcpy(&value, bytes, sizeof(T));
-    return value;
-}
 
 template <typename T>
 std::size_t ReadValue(std::FILE* file, T& value, bool swapBytes)
@@ -29,7 +20,7 @@ std::size_t ReadValue(std::FILE* file, T& value, bool swapBytes)
     T read;
     if (std::fread(&read, sizeof(T), 1, file) != 1)
         return 0;
-    value = swapBytes ? Swapped(read) : read;
+    value = ByteOrder::Ordered(read, swapBytes);
     return 1;
 }
 
@@ -38,8 +29,7 @@ std::size_t WriteValue(std::FILE* file, T value, bool swapBytes)
 {
     if (!file)
         return 0;
-    if (swapBytes)
-        value = Swapped(value);
+    value = ByteOrder::Ordered(value, swapBytes);
     return std::fwrite(&value, sizeof(T), 1, file);
 }
 
@@ -195,10 +185,14 @@ bool BinaryReadWriteUtil::ReadData(std::FILE* file, unsigned char*& data, std::u
     BinaryRead(file, length, swapBytes);
     if (length == 0)
         return true;
-    std::unique_ptr<unsigned char[]> bytes;
-    if (!ReadAnnounced(file, length, bytes))
-        return true;
+    // Stored before the block is made: when it cannot be allocated, the
+    // caller has the size and a null block.
     size = length;
+    std::unique_ptr<unsigned char[]> bytes;
+    if (!ReadAnnounced(file, length, bytes)) {
+        size = 0;
+        return true;
+    }
     data = bytes.release();
     return true;
 }

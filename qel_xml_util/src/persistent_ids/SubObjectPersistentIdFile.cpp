@@ -1,22 +1,26 @@
 #include "persistent_ids/SubObjectPersistentIdFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <memory>
 #include <utility>
 
-#include <qel_api/StringUtil.h>
+#include "side_files/ByteOrder.h"
+#include "side_files/SideFileName.h"
+#include "side_files/WindowedInput.h"
 
 namespace QEL {
 
 namespace {
 
-void StoreU64(unsigned char* bytes, std::uint64_t value, bool swapBytes)
+// The most elements any container is reserved for ahead of reading them;
+// beyond it, containers grow with what arrives.
+constexpr std::uint64_t kMaxReserve = 1024;
+
+std::size_t Reservation(std::uint64_t count)
 {
-    std::memcpy(bytes, &value, 8);
-    if (swapBytes)
-        for (int i = 0; i < 4; ++i)
-            std::swap(bytes[i], bytes[7 - i]);
+    return static_cast<std::size_t>(std::min(count, kMaxReserve));
 }
 
 // The bytes of a record on their way to the stream, through a buffer of
@@ -33,7 +37,7 @@ public:
     {
         if (kChunk - m_used < 8)
             Flush();
-        StoreU64(m_buffer.get() + m_used, value, m_swapBytes);
+        ByteOrder::StoreU64(m_buffer.get() + m_used, value, m_swapBytes);
         m_used += 8;
     }
 
@@ -80,11 +84,7 @@ std::uint64_t CountEntries(const DataIdToPersistentIdMap& ids)
 
 UTF16String SubObjectPersistentIdFile::SidePath(const UTF16String& documentPath)
 {
-    const UTF16String extension(u".qelid");
-    int nameStart = StringUtil::LastSeparator(documentPath) + 1;
-    int dot = documentPath.RFind(u'.');
-    UTF16String path = dot >= nameStart ? documentPath.Substr(0, dot) : documentPath;
-    return path.Append(extension);
+    return SideFileName::WithExtension(documentPath, UTF16String(u".qelid"));
 }
 
 std::uint64_t SubObjectPersistentIdFile::WriteRecord(std::FILE* file, const UTF8String& bodyId,
@@ -118,12 +118,53 @@ std::uint64_t SubObjectPersistentIdFile::WriteRecord(std::FILE* file, const UTF8
     out.Flush();
     if (countAt >= 0 && entries != 0 && std::ferror(file) == 0) {
         unsigned char count[8];
-        StoreU64(count, entries, swapBytes);
+        ByteOrder::StoreU64(count, entries, swapBytes);
         if (std::fseek(file, countAt, SEEK_SET) == 0)
             std::fwrite(count, 1, sizeof count, file);
         std::fseek(file, 0, SEEK_END);
     }
     return entries;
+}
+
+bool SubObjectPersistentIdFile::ReadRecord(WindowedInput& in,
+                                           std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+{
+    UTF8String bodyId;
+    std::uint64_t entries = 0;
+    if (!in.ReadString(bodyId) || !in.ReadU64(entries))
+        return false;
+    if (entries == 0)
+        return true;
+    auto map = std::make_unique<EditableDataIdToPersistentIdMap>();
+    map->Reserve(Reservation(entries));
+    for (std::uint64_t e = 0; e < entries; ++e) {
+        UTF8String dataId;
+        std::uint64_t listCount = 0;
+        if (!in.ReadString(dataId) || !in.ReadU64(listCount))
+            return false;
+        if (listCount == 0)
+            continue;
+        PersistentIdSetSet lists;
+        lists.Reserve(Reservation(listCount));
+        for (std::uint64_t l = 0; l < listCount; ++l) {
+            std::uint64_t idCount = 0;
+            if (!in.ReadU64(idCount))
+                return false;
+            if (idCount == 0)
+                continue;
+            PersistentIdSet ids;
+            ids.Reserve(Reservation(idCount));
+            if (!in.ReadU64Run(idCount,
+                               [&ids](std::uint64_t id) { ids.Add(static_cast<int>(static_cast<std::uint32_t>(id))); }))
+                return false;
+            lists.Add(std::move(ids));
+        }
+        map->SetPersistentID(dataId, std::move(lists));
+    }
+    // A record under an empty body id cannot be looked up: read, then dropped.
+    if (!bodyId.IsEmpty() && maps.find(bodyId) == maps.end())
+        maps.emplace(bodyId, map.release());
+    return true;
 }
 
 }  // namespace QEL

@@ -4,12 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
 namespace QEL {
+
+class WindowedInput;
 
 /// The ".qelid" side file (internal to the library). Every number is a
 /// uint64, little-endian on disk; strings are a uint64 byte count and the
@@ -36,6 +39,14 @@ public:
     /// Returns the number of entries.
     static std::uint64_t WriteRecord(std::FILE* file, const UTF8String& bodyId, const DataIdToPersistentIdMap& ids,
                                      bool swapBytes);
+
+    /// Reads the next body record from `in` into `maps`: a new map under
+    /// its body id, unless the id is empty, already there, or the record
+    /// has no entries. Entries without id lists and empty id lists are
+    /// dropped. Memory follows what has been read, never a count: no
+    /// reservation is larger than a small constant. False when the record
+    /// is not all there; its map is then dropped.
+    static bool ReadRecord(WindowedInput& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
 };
 
 }  // namespace QEL

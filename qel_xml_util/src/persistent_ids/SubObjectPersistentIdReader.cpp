@@ -10,13 +10,14 @@
 
 #include <xercesc/util/XMLString.hpp>
 
-#include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
-#include "persistent_ids/FileExtent.h"
-#include "persistent_ids/SubObjectPersistentIdInput.h"
+#include "persistent_ids/SubObjectPersistentIdFile.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+#include "side_files/ByteOrder.h"
+#include "side_files/InputFile.h"
+#include "side_files/WindowedInput.h"
 
 using xercesc::DOMNode;
 using xercesc::XMLString;
@@ -24,46 +25,6 @@ using xercesc::XMLString;
 namespace QEL {
 
 namespace {
-
-// One body record into `maps`. False when the record is not all there.
-bool ReadRecord(SubObjectPersistentIdInput& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
-{
-    UTF8String bodyId;
-    std::uint64_t entries = 0;
-    if (!in.ReadString(bodyId) || !in.ReadU64(entries))
-        return false;
-    if (entries == 0)
-        return true;
-    // Every entry takes at least 16 bytes: no reservation beyond the file.
-    auto map = std::make_unique<EditableDataIdToPersistentIdMap>();
-    map->Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(entries, in.Left() / 16)));
-    for (std::uint64_t e = 0; e < entries; ++e) {
-        UTF8String dataId;
-        std::uint64_t listCount = 0;
-        if (!in.ReadString(dataId) || !in.ReadU64(listCount))
-            return false;
-        if (listCount == 0)
-            continue;
-        PersistentIdSetSet lists;
-        lists.Reserve(static_cast<std::size_t>(std::min<std::uint64_t>(listCount, in.Left() / 8)));
-        for (std::uint64_t l = 0; l < listCount; ++l) {
-            std::uint64_t idCount = 0;
-            if (!in.ReadU64(idCount))
-                return false;
-            if (idCount == 0)
-                continue;
-            PersistentIdSet ids;
-            if (!in.ReadIds(idCount, ids))
-                return false;
-            lists.Add(std::move(ids));
-        }
-        map->SetPersistentID(dataId, std::move(lists));
-    }
-    // A record under an empty body id cannot be looked up: read, then dropped.
-    if (!bodyId.IsEmpty() && maps.find(bodyId) == maps.end())
-        maps.emplace(bodyId, map.release());
-    return true;
-}
 
 // The ids of an "ID" text such as "7_-2". Plain decimal pieces are
 // converted directly; anything else goes through StringUtil::ToInt, and a
@@ -94,7 +55,7 @@ void ParseIdList(const std::string& text, PersistentIdSet& ids)
 
 }  // namespace
 
-SubObjectPersistentIdReader::SubObjectPersistentIdReader() : m_swapBytes(IOUtil::IsBigEndian()) {}
+SubObjectPersistentIdReader::SubObjectPersistentIdReader() : m_swapBytes(ByteOrder::SideFileSwap()) {}
 
 SubObjectPersistentIdReader& SubObjectPersistentIdReader::operator=(const SubObjectPersistentIdReader& other)
 {
@@ -114,16 +75,16 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
     const UTF16String& path, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
 {
     maps.clear();
-    FilePtr file(UTF8String(path), UTF8String("rb"));
-    std::uint64_t size = 0;
-    if (!file.Get() || !FileExtent::BytesLeft(file, size))
+    InputFile file(path);
+    if (!file.Get())
         return false;
-    SubObjectPersistentIdInput in(file, size, IOUtil::IsBigEndian());
+    WindowedInput in(file.Get(), file.Size(), ByteOrder::SideFileSwap());
     std::uint64_t bodies = 0;
     if (!in.ReadU64(bodies) || bodies == 0)
         return false;
+    // Every body record takes at least 16 bytes: the loop ends with the file.
     for (std::uint64_t b = 0; b < bodies; ++b)
-        if (!ReadRecord(in, maps))
+        if (!SubObjectPersistentIdFile::ReadRecord(in, maps))
             break;
     return true;
 }

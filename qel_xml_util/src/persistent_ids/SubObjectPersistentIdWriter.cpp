@@ -17,6 +17,7 @@
 #include "persistent_ids/SubObjectPersistentIdFile.h"
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "qel_xml_util/text/XStr.h"
+#include "side_files/ByteOrder.h"
 
 using xercesc::DOMElement;
 
@@ -97,7 +98,7 @@ struct SubObjectPersistentIdWriter::XmlNames {
 };
 
 SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(xercesc::DOMDocument* document)
-    : m_swapBytes(IOUtil::IsBigEndian()),
+    : m_swapBytes(ByteOrder::SideFileSwap()),
       m_document(document),
       m_sideFile(std::make_shared<SideFile>())
 {}

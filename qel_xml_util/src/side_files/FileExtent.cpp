@@ -1,4 +1,4 @@
-#include "persistent_ids/FileExtent.h"
+#include "side_files/FileExtent.h"
 
 #include <sys/stat.h>
 #include <sys/types.h>

@@ -1,0 +1,104 @@
+#include "side_files/WindowedInput.h"
+
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace QEL {
+
+WindowedInput::WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes)
+    : m_file(file),
+      m_streamLeft(size),
+      m_swapBytes(swapBytes),
+      m_windowSize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kWindow)))
+{
+    m_window.reset(new unsigned char[m_windowSize == 0 ? 1 : m_windowSize]);
+    m_at = m_end = m_window.get();
+}
+
+bool WindowedInput::Fill(std::size_t need)
+{
+    const std::size_t have = static_cast<std::size_t>(m_end - m_at);
+    if (have >= need)
+        return true;
+    if (need > m_windowSize || need - have > m_streamLeft)
+        return false;
+    std::memmove(m_window.get(), m_at, have);
+    const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowSize - have, m_streamLeft));
+    const std::size_t got = std::fread(m_window.get() + have, 1, room, m_file);
+    m_streamLeft = got == room ? m_streamLeft - got : 0;
+    m_at = m_window.get();
+    m_end = m_at + have + got;
+    return have + got >= need;
+}
+
+bool WindowedInput::ReadBytes(void* out, std::uint64_t length)
+{
+    if (length > Left())
+        return false;
+    unsigned char* to = static_cast<unsigned char*>(out);
+    std::size_t count = static_cast<std::size_t>(length);
+    const std::size_t inWindow = std::min(count, static_cast<std::size_t>(m_end - m_at));
+    if (inWindow != 0)
+        std::memcpy(to, m_at, inWindow);
+    m_at += inWindow;
+    to += inWindow;
+    count -= inWindow;
+    if (count == 0)
+        return true;
+    // The window is empty now: a short rest goes through it, a long one
+    // straight from the stream.
+    if (count < m_windowSize) {
+        if (!Fill(count))
+            return false;
+        std::memcpy(to, m_at, count);
+        m_at += count;
+        return true;
+    }
+    if (std::fread(to, 1, count, m_file) != count) {
+        m_streamLeft = 0;
+        return false;
+    }
+    m_streamLeft -= count;
+    return true;
+}
+
+bool WindowedInput::ReadString(UTF8String& text)
+{
+    if (m_end - m_at < 8 && !Fill(8))
+        return false;
+    const std::uint64_t length = ByteOrder::LoadU64(m_at, m_swapBytes);
+    if (length > Left() - 8)
+        return false;
+    m_at += 8;
+    const std::size_t count = static_cast<std::size_t>(length);
+    if (count < m_windowSize && Fill(count)) {
+        const char* bytes = reinterpret_cast<const char*>(m_at);
+        const void* zero = std::memchr(bytes, 0, count);
+        text = UTF8String(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count);
+        m_at += count;
+        return true;
+    }
+    std::string bytes(count, '\0');
+    if (!ReadBytes(&bytes[0], length))
+        return false;
+    bytes.resize(std::strlen(bytes.c_str()));
+    text = UTF8String(std::move(bytes));
+    return true;
+}
+
+bool WindowedInput::ReadBlock(std::unique_ptr<unsigned char[]>& data, std::uint64_t& size)
+{
+    data.reset();
+    if (!ReadU64(size) || size > Left())
+        return false;
+    if (size == 0)
+        return true;
+    data.reset(new unsigned char[static_cast<std::size_t>(size)]);
+    if (ReadBytes(data.get(), size))
+        return true;
+    data.reset();
+    return false;
+}
+
+}  // namespace QEL

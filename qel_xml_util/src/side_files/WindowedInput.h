@@ -1,0 +1,92 @@
+// Bounded reading of side-file values from a stream, a window at a time.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include <qel_api/UTF8String.h>
+
+#include "side_files/ByteOrder.h"
+
+namespace QEL {
+
+/// Reads the values of a side file front to back through a window of at
+/// most 256 KiB, so that loading holds no copy of the file. `size` is the
+/// number of bytes the stream holds from its position on: no read trusts a
+/// count or length beyond them, and no buffer is made larger than the
+/// bytes that are left. A run of bytes longer than the window goes straight
+/// from the stream to its destination. A read that fails leaves the input
+/// where it stopped; readers give up at the first one. Internal to the
+/// library.
+class WindowedInput {
+public:
+    /// The largest window.
+    static constexpr std::size_t kWindow = 256 * 1024;
+
+    WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes);
+
+    /// Bytes not yet read.
+    std::uint64_t Left() const { return m_streamLeft + static_cast<std::uint64_t>(m_end - m_at); }
+
+    /// One 8-byte unsigned number.
+    bool ReadU64(std::uint64_t& value)
+    {
+        if (m_end - m_at < 8 && !Fill(8))
+            return false;
+        value = ByteOrder::LoadU64(m_at, m_swapBytes);
+        m_at += 8;
+        return true;
+    }
+
+    /// `count` 8-byte numbers, each handed to `take` in file order, as many
+    /// at a time as the window holds; false, before any is taken, when
+    /// fewer than count * 8 bytes are left.
+    template <typename Take>
+    bool ReadU64Run(std::uint64_t count, Take take)
+    {
+        if (count > Left() / 8)
+            return false;
+        while (count != 0) {
+            if (m_end - m_at < 8 && !Fill(8))
+                return false;
+            const std::uint64_t ready = std::min<std::uint64_t>(count, static_cast<std::uint64_t>(m_end - m_at) / 8);
+            for (std::uint64_t i = 0; i < ready; ++i) {
+                take(ByteOrder::LoadU64(m_at, m_swapBytes));
+                m_at += 8;
+            }
+            count -= ready;
+        }
+        return true;
+    }
+
+    /// `length` bytes into `out`, which holds them; false when fewer are
+    /// left.
+    bool ReadBytes(void* out, std::uint64_t length);
+
+    /// A string field: an 8-byte length, then that many bytes, taken up to
+    /// the first zero byte; all of them are consumed.
+    bool ReadString(UTF8String& text);
+
+    /// A byte-block field: an 8-byte length, then that many bytes in a
+    /// buffer of exactly that size (none for 0). False, with no buffer,
+    /// when the bytes are not all there.
+    bool ReadBlock(std::unique_ptr<unsigned char[]>& data, std::uint64_t& size);
+
+private:
+    /// At least `need` (at most the window's size) bytes from m_at on in
+    /// the window, or false.
+    bool Fill(std::size_t need);
+
+    std::FILE* m_file;
+    std::uint64_t m_streamLeft;
+    bool m_swapBytes;
+    std::unique_ptr<unsigned char[]> m_window;
+    std::size_t m_windowSize;
+    const unsigned char* m_at = nullptr;
+    const unsigned char* m_end = nullptr;
+};
+
+}  // namespace QEL

@@ -111,6 +111,7 @@ TEST(XMLUtilsPathTest, PathsResolveAgainstTheDocumentFolder)
         {"/data/model.xml", "model.qelid", "/data/model.qelid"},
         {"/data/model.xml", "sub/x.bin", "/data/sub/x.bin"},
         {"/data/model.xml", "/x.bin", "/data/x.bin"},
+        {"/data/model.xml", "../../etc/x", "/data/../../etc/x"},  // not confined
         {"/data/model.xml", "", "/data"},
         {"model.xml", "model.qelid", "model.qelid"},
         {"/model.xml", "x.bin", "/x.bin"},

@@ -16,8 +16,9 @@ namespace QEL {
 /// blob type "VORMAssetReferencesBlob" (exact, case-sensitive) and
 /// ".qelkorvaneblob3" for any other type, in the base path's folder (joined
 /// with the host's separator; a base path without a folder puts the blob in
-/// the current directory). The caller records KorvaneBlobFileName() and
-/// finds the bytes again with KorvaneBinaryDataExternalFileReader.
+/// the current directory, so give an absolute path). The caller records
+/// KorvaneBlobFileName() and finds the bytes again with
+/// KorvaneBinaryDataExternalFileReader.
 ///
 /// No file stays open between calls; errors of opening and writing are not
 /// reported.

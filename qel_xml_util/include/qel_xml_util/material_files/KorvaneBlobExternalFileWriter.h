@@ -42,7 +42,9 @@ public:
 
     /// `path` up to the last '.' of its file name, then ".qelkorvane"; a
     /// file name without '.' keeps all of `path`. Both '/' and '\' end a
-    /// directory, so a '.' in a folder name never cuts the path.
+    /// directory, so a '.' in a folder name never cuts the path. Documents
+    /// sharing a folder need distinct stems: "x.xml" and "x" both give
+    /// "x.qelkorvane".
     static UTF16String ConstructKorvaneFileName(const UTF16String& path);
 
     /// The constructor's file name, unchanged.

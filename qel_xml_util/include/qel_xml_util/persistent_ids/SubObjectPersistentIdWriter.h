@@ -34,7 +34,9 @@ namespace QEL {
 /// Side-file form: the first WriteToExternalFile creates the side file
 /// beside the document (the document path up to the last '.' of its file
 /// name, then ".qelid"; a file name without '.' gets ".qelid" appended; a
-/// dot in a folder name is never cut at), writes the body count 0
+/// dot in a folder name is never cut at; so "x.xml" and "x" in one folder
+/// both write "x.qelid": documents sharing a folder need distinct stems),
+/// writes the body count 0
 /// and appends <SubObjectPersistentIdInfo GenerateSubObjectPersistentId=
 /// "True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
 /// appends one body record; WriteBodyCountToExternalFile stores the number

@@ -27,12 +27,19 @@ public:
     /// says whether its text is a non-zero integer. "1" and "-3" read as
     /// true; "0", "True", "False", "yes" and "" read as false. Documents and
     /// callers rely on this integer rule, so the texts XStr(bool) writes are
-    /// not read back by it.
+    /// not read back by it: XStr(true) writes "True", read here as false.
+    /// Write flags with XStr(std::int32_t{1}) and XStr(std::int32_t{0}).
     static bool GetNodeAttribute(void* node, const XMLCh* name, bool& value);
 
     /// The node's "Path" attribute appended to the folder of
     /// `documentPath`, with one separator between them; empty when the node
     /// has no "Path". The file system is not consulted.
+    ///
+    /// The result is neither normalised nor confined to the document's
+    /// folder: for "/data/scene/a.xml" a "Path" of "../../etc/x" gives
+    /// "/data/scene/../../etc/x", and a symbolic link in the folder may point
+    /// anywhere. A translator reading documents it does not trust checks the
+    /// path before opening it.
     static UTF16String GetFilePath(xercesc::DOMNode* node, const UTF16String& documentPath);
 };
 

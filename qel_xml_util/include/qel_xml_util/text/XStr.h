@@ -23,14 +23,34 @@ namespace QEL {
 /// manager and give it back with XMLString::release; the 8-bit string
 /// constructor keeps its text in a UTF16String of its own.
 ///
+/// Booleans do not round-trip: XStr(true) writes "True" and XStr(false)
+/// "False", but XMLUtils::GetNodeAttribute(node, name, bool&) reads integer
+/// flags and takes both for false. Write a flag that is to be read back with
+/// XStr(std::int32_t{1}) or XStr(std::int32_t{0}).
+///
 /// Precondition for every constructor but the 8-bit string one: the host
-/// has initialised Xerces.
+/// has initialised Xerces (XMLPlatformUtils::Initialize(); without it the
+/// first conversion crashes). The library never initialises or terminates
+/// Xerces itself.
+///
+/// Hosts that run several jobs at once (one document per thread) must:
+/// - initialise Xerces once, before the jobs start, and terminate it after
+///   they all end;
+/// - make one DOM insertion (createDocument and appendChild of one element)
+///   on the main thread before starting them: Xerces 3.2 fills a static
+///   table in DOMDocumentImpl::isKidOK at its first use, without a lock;
+/// - set the C and C++ locales (setlocale, std::locale::global) before the
+///   jobs start and leave them alone while they run: Xerces' own parsing
+///   follows them;
+/// - give each job its own objects (document, writers, readers, styles):
+///   one object and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT XStr {
 public:
     explicit XStr(std::int32_t value);
     explicit XStr(std::uint32_t value);
     explicit XStr(std::uint64_t value);
     explicit XStr(double value);
+    /// "True" or "False"; see the class comment before reading it back.
     explicit XStr(bool value);
     /// A value outside kString to kTime gives an empty text.
     explicit XStr(CustomPropertyTypeEnum value);

@@ -172,6 +172,67 @@ TEST(WriterXmlSeamTest, SeamEdgesHaveTwoFacesDegenerateEdgesOne)
     EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{"Face Side [1: 4]", "Edge Pole adj=Cap [1: 3]"}));
 }
 
+// Every child links back to its parent and to its previous sibling, every
+// attribute to its element, all the way down.
+void ExpectLinkedBothWays(const DOMNode* node)
+{
+    const DOMNode* previous = nullptr;
+    for (const DOMNode* c = node->getFirstChild(); c; c = c->getNextSibling()) {
+        EXPECT_EQ(c->getParentNode(), node);
+        EXPECT_EQ(c->getPreviousSibling(), previous);
+        EXPECT_EQ(c->getOwnerDocument(), node->getOwnerDocument());
+        previous = c;
+        ExpectLinkedBothWays(c);
+    }
+    EXPECT_EQ(node->getLastChild(), previous);
+    if (const xercesc::DOMNamedNodeMap* attributes = node->getAttributes()) {
+        for (XMLSize_t i = 0; i < attributes->getLength(); ++i)
+            EXPECT_EQ(static_cast<const xercesc::DOMAttr*>(attributes->item(i))->getOwnerElement(), node);
+    }
+}
+
+// A document with a document type gets every element through the plain DOM
+// calls; one without through the writer's shortcuts for new elements. Both
+// must hold the same nodes: the same text, links both ways, live lists that
+// see the new elements.
+TEST_F(WriterXmlTest, ShortcutsMakeTheSameDocumentAsThePlainCalls)
+{
+    auto brep =
+        MakeBrep(builder.Release(),
+                 {{"E3", {{4}}}, {"F2", {{7, -2}, {12}}}, {"F1b", {{1}, {}}}, {"E1", {{-2147483647 - 1, 2147483647}}}});
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    xercesc::DOMDocument* typed =
+        impl->createDocument(nullptr, u"Scene", impl->createDocumentType(u"Scene", nullptr, nullptr));
+    ASSERT_NE(typed->getDoctype(), nullptr);
+    xercesc::DOMNodeList* typedIds = typed->getElementsByTagName(u"PersistentId");
+    xercesc::DOMNodeList* plainIds = doc.Doc()->getElementsByTagName(u"PersistentId");
+    EXPECT_EQ(typedIds->getLength(), 0u);
+    EXPECT_EQ(plainIds->getLength(), 0u);
+
+    SubObjectPersistentIdWriter(typed).WriteToXmlDocument(brep.get(), brep->Body(), typed->getDocumentElement(),
+                                                          nullptr);
+    SubObjectPersistentIdWriter(doc.Doc()).WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+
+    const std::string text = qeltest::Serialize(doc.Root());
+    EXPECT_EQ(text, qeltest::Serialize(typed->getDocumentElement()));
+    EXPECT_EQ(text, "<Scene>"
+                    "<Face ID=\"F2\"><PersistentIds Count=\"2\"><PersistentId ID=\"7_-2\"/><PersistentId ID=\"12\"/>"
+                    "</PersistentIds></Face>"
+                    "<Face ID=\"F1b\"><PersistentIds Count=\"2\"><PersistentId ID=\"1\"/><PersistentId ID=\"\"/>"
+                    "</PersistentIds></Face>"
+                    "<Edge AdjacentFaceId=\"F2\" ID=\"E3\"><PersistentIds Count=\"1\"><PersistentId ID=\"4\"/>"
+                    "</PersistentIds></Edge>"
+                    "<Edge AdjacentFaceId=\"F1\" ID=\"E1\"><PersistentIds Count=\"1\">"
+                    "<PersistentId ID=\"-2147483648_2147483647\"/></PersistentIds></Edge>"
+                    "</Scene>");
+    ExpectLinkedBothWays(doc.Root());
+    EXPECT_EQ(plainIds->getLength(), 6u);
+    EXPECT_EQ(typedIds->getLength(), 6u);
+    const XMLCh* value = static_cast<DOMElement*>(plainIds->item(0))->getAttribute(u"ID");
+    EXPECT_EQ(qeltest::Utf8(value), "7_-2");
+    typed->release();
+}
+
 TEST(WriterXmlTextTest, DataIdsOutsideAsciiKeepTheirCharacters)
 {
     GEX::BodyBuilder builder;

@@ -18,6 +18,7 @@
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "qel_xml_util/text/XStr.h"
 #include "side_files/ByteOrder.h"
+#include "text/FreshElementBuilder.h"
 
 using xercesc::DOMElement;
 
@@ -66,6 +67,15 @@ void IdListText(const PersistentIdSet& list, std::u16string& text)
     }
 }
 
+// The decimal text of `count`, held in `out`.
+const XMLCh* CountText(std::size_t count, std::u16string& out)
+{
+    char digits[24];
+    std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(count));
+    out.assign(digits, r.ptr);
+    return AsXml(out);
+}
+
 }  // namespace
 
 struct SubObjectPersistentIdWriter::SideFile {
@@ -86,6 +96,9 @@ struct SubObjectPersistentIdWriter::SideFile {
 };
 
 struct SubObjectPersistentIdWriter::XmlNames {
+    explicit XmlNames(xercesc::DOMDocument* document) : build(document) {}
+
+    FreshElementBuilder build;
     XStr face{"Face"};
     XStr edge{"Edge"};
     XStr id{"ID"};
@@ -95,6 +108,7 @@ struct SubObjectPersistentIdWriter::XmlNames {
     XStr persistentId{"PersistentId"};
     std::u16string idText;
     std::u16string valueText;
+    std::u16string countText;
 };
 
 SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(xercesc::DOMDocument* document)
@@ -160,7 +174,7 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
     // Face elements as the walk over the map meets their data ids; the data
     // ids of edges are noted for the edge elements, which follow them all.
     std::vector<std::pair<std::size_t, const std::string*>> edges;
-    XmlNames names;
+    XmlNames names(m_document);
     for (std::size_t i = 0; i < n; ++i) {
         const UTF8String dataId = ids->DataId(i);
         const PersistentIdSetSet& lists = ids->PersistentID(dataId);
@@ -192,23 +206,33 @@ void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& nam
         if (found != faceElements->end())
             element = found->second;
     }
-    if (!element) {
-        element = m_document->createElement((isFace ? names.face : names.edge).unicodeForm());
-        element->setAttribute(names.id.unicodeForm(), XmlText(dataId.Str(), names.valueText));
-    }
-    if (!isFace && adjacentFace && !adjacentFace->empty())
+    // A new element and everything below it are built before the element
+    // joins the parent; an element of the caller's takes the plain calls.
+    const FreshElementBuilder& build = names.build;
+    const bool fresh = !element;
+    const bool adjacent = !isFace && adjacentFace && !adjacentFace->empty();
+    if (fresh) {
+        element = build.Element((isFace ? names.face : names.edge).unicodeForm());
+        build.Attribute(element, names.id.unicodeForm(), XmlText(dataId.Str(), names.valueText), adjacent ? 2 : 1);
+        if (adjacent)
+            build.Attribute(element, names.adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, names.valueText));
+    } else if (adjacent) {
         element->setAttribute(names.adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, names.valueText));
+    }
 
-    DOMElement* idsElement = m_document->createElement(names.persistentIds.unicodeForm());
-    idsElement->setAttribute(names.count.unicodeForm(), XStr(static_cast<std::uint64_t>(lists.Size())).unicodeForm());
-    element->appendChild(idsElement);
+    DOMElement* idsElement = build.Element(names.persistentIds.unicodeForm());
+    build.Attribute(idsElement, names.count.unicodeForm(), CountText(lists.Size(), names.countText));
     std::u16string& text = names.idText;
     for (const PersistentIdSet& list : lists) {
         IdListText(list, text);
-        DOMElement* idElement = m_document->createElement(names.persistentId.unicodeForm());
-        idElement->setAttribute(names.id.unicodeForm(), AsXml(text));
-        idsElement->appendChild(idElement);
+        DOMElement* idElement = build.Element(names.persistentId.unicodeForm());
+        build.Attribute(idElement, names.id.unicodeForm(), AsXml(text));
+        build.Append(idsElement, idElement);
     }
+    if (fresh)
+        build.Append(element, idsElement);
+    else
+        element->appendChild(idsElement);
     parent->appendChild(element);
 }
 

@@ -160,6 +160,22 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     EXPECT_EQ(buffer, Hex("51 EE"));
 }
 
+// Whatever the base path's file name holds, the name the writer reports
+// reads back through a reader made from that base path. ('\\' and ':' are
+// characters of a file name on POSIX hosts.)
+TEST_F(KorvaneBinaryDataExternalFileTest, EveryReportedNameReadsBackFromTheSameBasePath)
+{
+    for (const char* name : {"model.xml", "a\\b.xml", "dir.v2\\scene", "C:model.xml", "x.y.z", "plain", ".hidden"}) {
+        SCOPED_TRACE(name);
+        const QEL::UTF16String base = U16(dir.File(name));
+        KorvaneBinaryDataExternalFileWriter writer(base, kAssetReferences);
+        writer.Write("\x01\x02\x03", 3);
+        Bytes buffer(4, 0xEE);
+        KorvaneBinaryDataExternalFileReader(base, writer.KorvaneBlobFileName()).Read(buffer.data(), buffer.size());
+        EXPECT_EQ(buffer, Hex("01 02 03 EE"));
+    }
+}
+
 TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithoutFolderKeepsTheBlobInTheCurrentDirectory)
 {
     char previous[4096];

@@ -1,0 +1,185 @@
+// The ".qelid" body-record encoder and decoder on their own, under both
+// byte-order flags on any host: the bytes written, and what reads back
+// from them under the same flag.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "PersistentIdTestUtil.h"
+#include "persistent_ids/SubObjectPersistentIdFile.h"
+#include "side_files/WindowedInput.h"
+#include "support/SideFileBytes.h"
+#include "support/TempDir.h"
+
+using QEL::SubObjectPersistentIdFile;
+using QEL::WindowedInput;
+using namespace pidtest;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const bool kLittleFile = qeltest::LittleEndianFileFlag();
+const bool kBigFile = !kLittleFile;
+
+using qeltest::PutText;
+using qeltest::PutU64;
+
+std::uint64_t Id(int id)
+{
+    return static_cast<std::uint64_t>(static_cast<std::int64_t>(id));
+}
+
+class SubObjectPersistentIdFileTest : public ::testing::TestWithParam<bool> {
+protected:
+    bool Swap() const { return GetParam(); }
+
+    Bytes Encode(const std::string& bodyId, const Entries& entries, std::uint64_t* written = nullptr)
+    {
+        std::FILE* file = std::fopen(dir.File("record").c_str(), "wb");
+        EXPECT_NE(file, nullptr);
+        if (!file)
+            return {};
+        const std::uint64_t count =
+            SubObjectPersistentIdFile::WriteRecord(file, UTF8String(bodyId.c_str()), MakeMap(entries), Swap());
+        if (written)
+            *written = count;
+        std::fclose(file);
+        return qeltest::ReadBytes(dir.File("record"));
+    }
+
+    // Decodes records from `bytes` until one is not all there; the number
+    // of complete records.
+    int Decode(const Bytes& bytes, OwnedMaps& out)
+    {
+        qeltest::WriteBytes(dir.File("record"), bytes);
+        std::FILE* file = std::fopen(dir.File("record").c_str(), "rb");
+        EXPECT_NE(file, nullptr);
+        if (!file)
+            return 0;
+        WindowedInput in(file, bytes.size(), Swap());
+        int records = 0;
+        while (in.Left() != 0 && SubObjectPersistentIdFile::ReadRecord(in, out.maps))
+            ++records;
+        std::fclose(file);
+        return records;
+    }
+
+    qeltest::TempDir dir;
+};
+
+std::string OrderName(const ::testing::TestParamInfo<bool>& flag)
+{
+    return flag.param == kLittleFile ? "LittleEndianFile" : "BigEndianFile";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, SubObjectPersistentIdFileTest, ::testing::Values(kLittleFile, kBigFile),
+                         OrderName);
+
+// A body whose entries hold an empty list of id lists (no entry), an empty
+// id list (P = 0), the extreme ids and a long list.
+const Entries& Body()
+{
+    static const Entries entries = [] {
+        PersistentIdSet longList;
+        for (int i = 0; i < 5000; ++i)
+            longList.Add(i * 37 - 90000);
+        return Entries{
+            {"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}},
+            {"E0", PersistentIdSetSet{}},
+            {"F2", PersistentIdSetSet{PersistentIdSet{}, PersistentIdSet{5}}},
+            {"E1", PersistentIdSetSet{PersistentIdSet{2147483647, -2147483647 - 1}, longList}},
+        };
+    }();
+    return entries;
+}
+
+Bytes BodyBytes(bool swapBytes)
+{
+    Bytes b;
+    PutText(b, "B1", swapBytes);
+    PutU64(b, 3, swapBytes);
+    PutText(b, "F1", swapBytes);
+    PutU64(b, 1, swapBytes);
+    PutU64(b, 2, swapBytes);
+    PutU64(b, Id(7), swapBytes);
+    PutU64(b, Id(-2), swapBytes);
+    PutText(b, "F2", swapBytes);
+    PutU64(b, 2, swapBytes);
+    PutU64(b, 0, swapBytes);
+    PutU64(b, 1, swapBytes);
+    PutU64(b, Id(5), swapBytes);
+    PutText(b, "E1", swapBytes);
+    PutU64(b, 2, swapBytes);
+    PutU64(b, 2, swapBytes);
+    PutU64(b, Id(2147483647), swapBytes);
+    PutU64(b, Id(-2147483647 - 1), swapBytes);
+    const PersistentIdSet& longList = Body()[3].lists[1];
+    PutU64(b, longList.Size(), swapBytes);
+    for (int id : longList)
+        PutU64(b, Id(id), swapBytes);
+    return b;
+}
+
+}  // namespace
+
+TEST_P(SubObjectPersistentIdFileTest, EncodesEveryNumberInTheFlagsByteOrder)
+{
+    std::uint64_t written = 0;
+    EXPECT_EQ(Encode("B1", Body(), &written), BodyBytes(Swap()));
+    EXPECT_EQ(written, 3u);
+}
+
+TEST_P(SubObjectPersistentIdFileTest, TheLittleEndianRecordIsTheDocumentedOne)
+{
+    const Bytes bytes = Encode("B1", {{"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}}});
+    if (Swap() == kLittleFile)
+        EXPECT_EQ(bytes, qeltest::Hex("02 00 00 00 00 00 00 00 42 31 | 01 00 00 00 00 00 00 00 | "
+                                      "02 00 00 00 00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | "
+                                      "02 00 00 00 00 00 00 00 | 07 00 00 00 00 00 00 00 | FE FF FF FF FF FF FF FF"));
+    else
+        EXPECT_EQ(bytes, qeltest::Hex("00 00 00 00 00 00 00 02 42 31 | 00 00 00 00 00 00 00 01 | "
+                                      "00 00 00 00 00 00 00 02 46 31 | 00 00 00 00 00 00 00 01 | "
+                                      "00 00 00 00 00 00 00 02 | 00 00 00 00 00 00 00 07 | FF FF FF FF FF FF FF FE"));
+}
+
+TEST_P(SubObjectPersistentIdFileTest, DecodesWhatTheFlagEncoded)
+{
+    OwnedMaps out;
+    Bytes bytes = BodyBytes(Swap());
+    const Bytes second = Encode("B2", {{"X", PersistentIdSetSet{PersistentIdSet{-1}}}});
+    bytes.insert(bytes.end(), second.begin(), second.end());
+    ASSERT_EQ(Decode(bytes, out), 2);
+    ASSERT_EQ(out.maps.size(), 2u);
+    const Entries expected = {
+        {"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}},
+        {"F2", PersistentIdSetSet{PersistentIdSet{5}}},
+        {"E1", Body()[3].lists},
+    };
+    EXPECT_EQ(EntriesOf(*out.maps.at(UTF8String("B1"))), expected);
+    EXPECT_EQ(EntriesOf(*out.maps.at(UTF8String("B2"))), (Entries{{"X", PersistentIdSetSet{PersistentIdSet{-1}}}}));
+}
+
+// The same bytes under the other flag are a different file: its first
+// length word is far beyond the bytes, and nothing is decoded from it.
+TEST_P(SubObjectPersistentIdFileTest, TheOtherFlagDoesNotReadTheRecord)
+{
+    OwnedMaps out;
+    EXPECT_EQ(Decode(BodyBytes(!Swap()), out), 0);
+    EXPECT_TRUE(out.maps.empty());
+}
+
+// Every cut of a record: no map is entered for a record that is not all
+// there, and the decoder stops.
+TEST_P(SubObjectPersistentIdFileTest, ARecordCutShortGivesNoMap)
+{
+    const Bytes whole = Encode("B1", {{"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}}});
+    for (std::size_t cut = 1; cut < whole.size(); ++cut) {
+        OwnedMaps out;
+        EXPECT_EQ(Decode(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), out), 0) << cut;
+        EXPECT_TRUE(out.maps.empty()) << cut;
+    }
+}

@@ -1,0 +1,199 @@
+// Bounded windowed reading of side-file values: both byte orders on any
+// host, runs across the window's refills, and lengths that the bytes left
+// cannot hold.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <qel_api/UTF8String.h>
+
+#include "side_files/WindowedInput.h"
+#include "support/SideFileBytes.h"
+#include "support/TempDir.h"
+
+using QEL::UTF8String;
+using QEL::WindowedInput;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const bool kLittleFile = qeltest::LittleEndianFileFlag();
+const bool kBigFile = !kLittleFile;
+
+using qeltest::PutText;
+using qeltest::PutU64;
+
+class WindowedInputTest : public ::testing::TestWithParam<bool> {
+protected:
+    bool Swap() const { return GetParam(); }
+
+    WindowedInput& Open(const Bytes& bytes)
+    {
+        qeltest::WriteBytes(dir.File("in"), bytes);
+        file.reset(std::fopen(dir.File("in").c_str(), "rb"));
+        EXPECT_NE(file.get(), nullptr);
+        input.reset(new WindowedInput(file.get(), bytes.size(), Swap()));
+        return *input;
+    }
+
+    struct Close {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    qeltest::TempDir dir;
+    std::unique_ptr<std::FILE, Close> file;
+    std::unique_ptr<WindowedInput> input;
+};
+
+std::string OrderName(const ::testing::TestParamInfo<bool>& flag)
+{
+    return flag.param == kLittleFile ? "LittleEndianFile" : "BigEndianFile";
+}
+
+INSTANTIATE_TEST_SUITE_P(ByteOrders, WindowedInputTest, ::testing::Values(kLittleFile, kBigFile), OrderName);
+
+TEST_P(WindowedInputTest, NumbersInTheFlagsByteOrder)
+{
+    Bytes bytes;
+    PutU64(bytes, 0x0102030405060708u, Swap());
+    PutU64(bytes, 0xFFFFFFFFFFFFFFFEu, Swap());
+    bytes.push_back(0x2A);  // not a whole number
+    WindowedInput& in = Open(bytes);
+    std::uint64_t value = 0;
+    ASSERT_TRUE(in.ReadU64(value));
+    EXPECT_EQ(value, 0x0102030405060708u);
+    ASSERT_TRUE(in.ReadU64(value));
+    EXPECT_EQ(value, 0xFFFFFFFFFFFFFFFEu);
+    EXPECT_EQ(in.Left(), 1u);
+    EXPECT_FALSE(in.ReadU64(value));
+}
+
+TEST_P(WindowedInputTest, LittleEndianBytesAreReadOnlyUnderTheLittleEndianFlag)
+{
+    const Bytes bytes = qeltest::Hex("08 07 06 05 04 03 02 01");
+    std::uint64_t value = 0;
+    ASSERT_TRUE(Open(bytes).ReadU64(value));
+    EXPECT_EQ(value, Swap() == kLittleFile ? 0x0102030405060708u : 0x0807060504030201u);
+}
+
+TEST_P(WindowedInputTest, StringsAreCutAtTheirFirstZeroByteAndConsumedWhole)
+{
+    Bytes bytes;
+    PutText(bytes, std::string("a\0b", 3), Swap());
+    PutText(bytes, "", Swap());
+    PutText(bytes, "F1", Swap());
+    WindowedInput& in = Open(bytes);
+    UTF8String text("unchanged");
+    ASSERT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Str(), "a");
+    ASSERT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Str(), "");
+    ASSERT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Str(), "F1");
+    EXPECT_EQ(in.Left(), 0u);
+}
+
+// Strings, blocks and runs longer than the window, and ones that begin
+// near its end, come through whole.
+TEST_P(WindowedInputTest, ValuesAcrossTheWindowsEnd)
+{
+    const std::string longText(WindowedInput::kWindow + 1000, 'x');
+    const std::string straddling(100, 'y');
+    Bytes block(WindowedInput::kWindow * 2 + 3);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(i * 7);
+    const std::uint64_t runLength = WindowedInput::kWindow / 8 + 100;
+
+    Bytes bytes;
+    PutText(bytes, longText, Swap());
+    bytes.resize(bytes.size() + (WindowedInput::kWindow - bytes.size() % WindowedInput::kWindow) - 50, 0);
+    PutText(bytes, straddling, Swap());
+    PutU64(bytes, block.size(), Swap());
+    bytes.insert(bytes.end(), block.begin(), block.end());
+    for (std::uint64_t i = 0; i < runLength; ++i)
+        PutU64(bytes, i * 0x0101010101u, Swap());
+
+    WindowedInput& in = Open(bytes);
+    UTF8String text;
+    ASSERT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Str(), longText);
+    std::vector<std::uint8_t> padding(WindowedInput::kWindow - (8 + longText.size()) % WindowedInput::kWindow - 50);
+    ASSERT_TRUE(in.ReadBytes(padding.data(), padding.size()));
+    ASSERT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Str(), straddling);
+    std::unique_ptr<unsigned char[]> data;
+    std::uint64_t size = 0;
+    ASSERT_TRUE(in.ReadBlock(data, size));
+    ASSERT_EQ(size, block.size());
+    EXPECT_EQ(Bytes(data.get(), data.get() + size), block);
+    std::uint64_t expected = 0;
+    bool inOrder = true;
+    ASSERT_TRUE(in.ReadU64Run(runLength, [&](std::uint64_t value) {
+        inOrder = inOrder && value == expected * 0x0101010101u;
+        ++expected;
+    }));
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(expected, runLength);
+    EXPECT_EQ(in.Left(), 0u);
+}
+
+// A length or count that the bytes left cannot hold is refused before
+// anything is made for it.
+TEST_P(WindowedInputTest, LengthsBeyondTheBytesLeftAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::uint64_t length;
+    };
+    const Case cases[] = {{"one byte more", 9}, {"huge", std::uint64_t{1} << 40}, {"all bits", ~std::uint64_t{0}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bytes;
+        PutU64(bytes, c.length, Swap());
+        PutU64(bytes, 7, Swap());
+        {
+            UTF8String text("unchanged");
+            EXPECT_FALSE(Open(bytes).ReadString(text));
+            EXPECT_EQ(text.Str(), "unchanged");
+        }
+        {
+            std::unique_ptr<unsigned char[]> data(new unsigned char[1]);
+            std::uint64_t size = 0;
+            EXPECT_FALSE(Open(bytes).ReadBlock(data, size));
+            EXPECT_EQ(data, nullptr);
+        }
+        {
+            WindowedInput& in = Open(bytes);
+            std::uint64_t count = 0;
+            ASSERT_TRUE(in.ReadU64(count));
+            int taken = 0;
+            EXPECT_FALSE(in.ReadU64Run(count, [&](std::uint64_t) { ++taken; }));
+            EXPECT_EQ(taken, 0);
+            EXPECT_EQ(in.Left(), 8u);
+        }
+    }
+}
+
+// The stream holds fewer bytes than the input was told (the file shrank):
+// reads fail at the real end instead of handing out what is not there.
+TEST_P(WindowedInputTest, AStreamShorterThanItsSizeEndsTheInput)
+{
+    Bytes bytes;
+    PutText(bytes, "abc", Swap());
+    qeltest::WriteBytes(dir.File("in"), bytes);
+    file.reset(std::fopen(dir.File("in").c_str(), "rb"));
+    ASSERT_NE(file.get(), nullptr);
+    WindowedInput in(file.get(), bytes.size() + 100, Swap());
+    UTF8String text;
+    ASSERT_TRUE(in.ReadString(text));
+    EXPECT_EQ(text.Str(), "abc");
+    std::uint64_t value = 0;
+    EXPECT_FALSE(in.ReadU64(value));
+    EXPECT_EQ(in.Left(), 0u);
+}
+
+}  // namespace

@@ -27,7 +27,12 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
         {{"dump", "scene.bin"}, "cannot tell the format of scene.bin from its extension"},
         {{"dump", "model.qelid.bak"}, "cannot tell the format"},
         {{"check"}, "check needs at least one file"},
-        {{"check", golden, "notes.txt"}, "cannot tell the format of notes.txt"},
+        {{"check", "--format", "xml", golden}, "unknown format xml"},
+        {{"dump", "scene.xml"}, "scene.xml is a scene document, not a side file: qelxml ids scene.xml"},
+        {{"dump", "scene.qelkorvaneblob"}, "is a binary-data file"},
+        {{"--version", "extra"}, "--version takes no arguments"},
+        {{"help", "frobnicate"}, "unknown command 'frobnicate'"},
+        {{"demo", ""}, "the folder name is empty"},
         {{"ids"}, "ids takes exactly one document"},
         {{"ids", "-x", "scene.xml"}, "unknown option -x"},
         {{"demo", "a", "b"}, "usage: qelxml demo"},
@@ -48,9 +53,11 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
 TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
 {
     const std::vector<std::pair<std::vector<std::string>, const char*>> cases = {
-        {{"--help"}, "usage: qelxml <command>"},    {{"-h"}, "usage: qelxml <command>"},
-        {{"dump", "--help"}, "usage: qelxml dump"}, {{"check", "--help"}, "usage: qelxml check"},
-        {{"ids", "--help"}, "usage: qelxml ids"},   {{"demo", "--help"}, "usage: qelxml demo"},
+        {{"--help"}, "usage: qelxml <command>"},      {{"-h"}, "usage: qelxml <command>"},
+        {{"help"}, "usage: qelxml <command>"},        {{"dump", "--help"}, "usage: qelxml dump"},
+        {{"check", "--help"}, "usage: qelxml check"}, {{"ids", "--help"}, "usage: qelxml ids"},
+        {{"demo", "--help"}, "usage: qelxml demo"},   {{"help", "dump"}, "usage: qelxml dump"},
+        {{"help", "demo"}, "usage: qelxml demo"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first.back());
@@ -60,10 +67,47 @@ TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
         EXPECT_EQ(r.err, "");
     }
 
-    const ToolResult version = RunQelxml({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("qelxml ") + QELXML_EXPECTED_VERSION + "\n");
-    EXPECT_EQ(version.err, "");
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--version"},
+                                                                                      {"dump", "--version"},
+                                                                                      {"check", "--version"},
+                                                                                      {"ids", "--version"},
+                                                                                      {"demo", "--version"}}) {
+        SCOPED_TRACE(args.front());
+        const ToolResult version = RunQelxml(args);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_EQ(version.out, std::string("qelxml ") + QELXML_EXPECTED_VERSION + "\n");
+        EXPECT_EQ(version.err, "");
+    }
+}
+
+TEST(QelxmlConventions, TopLevelUsageNamesEveryCommandForm)
+{
+    const ToolResult r = RunQelxml({"--help"});
+    for (const char* form : {"demo [--sections] [DIR]", "dump [--format F] [--data hex] [--max-output BYTES] FILE",
+                             "check [--format F] FILE...", "ids [--max-output BYTES] DOCUMENT.xml"})
+        EXPECT_NE(r.out.find(form), std::string::npos) << form << "\n" << r.out;
+}
+
+// Nothing the tool prints may be lost without the exit status saying so.
+TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
+{
+    TempDir dir;
+    WriteBytes(dir.File("a.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteBytes(dir.File("scene.xml"), ReadBytes(ToolData("scene.xml")));
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},          {"--version"},        {"dump", "--help"}, {"check", "a.qelid"},
+        {"dump", "a.qelid"}, {"ids", "scene.xml"}, {"demo", "out"},
+    };
+    for (const std::vector<std::string>& args : commands) {
+        std::string line;
+        for (const std::string& a : args)
+            line += " " + a;
+        SCOPED_TRACE("qelxml" + line + " >/dev/full");
+        const ToolResult r = RunQelxml(args, dir.Path(), "/dev/full");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("qelxml: cannot write standard output: No space left on device"), std::string::npos)
+            << r.err;
+    }
 }
 
 TEST(QelxmlConventions, DoubleDashEndsTheOptions)

@@ -2,13 +2,26 @@
 // the other commands read, and reports a full round trip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
 
 #include "support/TempDir.h"
 #include "tests/tools/ToolProcess.h"
 
 namespace qeltest {
 namespace {
+
+std::vector<std::string> ListFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : boost::filesystem::directory_iterator(path))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(QelxmlDemo, RunWritesTheSceneAndGetsEverythingBack)
 {
@@ -55,6 +68,27 @@ TEST(QelxmlDemo, FolderThatCannotBeMadeIsAFileError)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("qelxml: " + dir.File("plain") + "/sub: ", 0), 0u) << r.err;
+}
+
+// A folder the demo cannot use is named, and nothing is made instead.
+TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
+{
+    TempDir dir;
+    WriteBytes(dir.File("plain"), {1});
+    ToolResult r = RunQelxml({"demo", "plain"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelxml: plain: exists and is not a folder; the demo writes its scene into a folder\n");
+
+    r = RunQelxml({"demo", ""}, dir.Path());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("qelxml: the folder name is empty", 0), 0u) << r.err;
+
+    r = RunQelxml({"demo"}, dir.Path(), std::string(), {"TMPDIR=" + dir.File("nonexistent")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("qelxml: demo: no usable temporary folder"), std::string::npos) << r.err;
+    EXPECT_FALSE(FileExists(dir.File("nonexistent")));
+    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"plain"}) << "nothing made in the current folder";
 }
 
 }  // namespace

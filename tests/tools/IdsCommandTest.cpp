@@ -199,13 +199,16 @@ TEST(QelxmlIds, ParsingStaysInsideTheDocument)
     bomb += "]>\n<Scene><Body ID=\"&a9;\">" + face + "</Body></Scene>";
     WriteText(dir.File("entity-bomb.xml"), bomb);
 
-    for (const char* name : {"external-entity.xml", "remote-entity.xml", "entity-bomb.xml"}) {
+    // Any internal subset is refused before a declaration in it is read.
+    WriteText(dir.File("empty-subset.xml"), "<?xml version=\"1.0\"?>\n<!DOCTYPE Scene []>\n<Scene/>");
+    for (const char* name : {"external-entity.xml", "remote-entity.xml", "entity-bomb.xml", "empty-subset.xml"}) {
         SCOPED_TRACE(name);
         const ToolResult r = RunQelxml({"ids", name}, dir.Path());
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find(std::string("qelxml: ") + name + ": cannot parse: "), std::string::npos) << r.err;
-        EXPECT_EQ(r.err.find("TOPSECRET"), std::string::npos);
+        EXPECT_EQ(r.err, std::string("qelxml: ") + name +
+                             ": refused: the DOCTYPE has an internal subset (entity or other declarations); scene "
+                             "documents declare none, and the tool does not read them\n");
     }
 
     // The external DTD is not loaded, so its entity is never defined.

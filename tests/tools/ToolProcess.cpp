@@ -30,10 +30,11 @@ std::string ToolData(const std::string& name)
     return std::string(QEL_TEST_DATA_DIR) + "/tools/" + name;
 }
 
-ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir)
+ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir, const std::string& outputFile,
+                     const std::vector<std::string>& environment)
 {
     TempDir capture;
-    const std::string outPath = capture.File("stdout");
+    const std::string outPath = outputFile.empty() ? capture.File("stdout") : outputFile;
     const std::string errPath = capture.File("stderr");
     std::vector<std::string> argv{QELXML_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
@@ -52,6 +53,12 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
             _exit(126);
         if (!workDir.empty() && chdir(workDir.c_str()) != 0)
             _exit(126);
+        for (const std::string& setting : environment) {
+            const std::size_t equals = setting.find('=');
+            if (equals == std::string::npos ||
+                setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1) != 0)
+                _exit(126);
+        }
         execv(pointers[0], pointers.data());
         _exit(127);
     }
@@ -59,7 +66,7 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
     while (waitpid(child, &wstatus, 0) < 0) {}
     ToolResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = ReadText(outPath);
+    result.out = outputFile.empty() ? ReadText(outPath) : std::string();
     result.err = ReadText(errPath);
     return result;
 }

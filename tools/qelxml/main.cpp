@@ -14,52 +14,71 @@
 namespace {
 
 const char kUsage[] = "usage: qelxml <command> [arguments]\n"
+                      "       qelxml help <command>\n"
                       "\n"
                       "commands:\n"
-                      "  demo [DIR]                 write a sample scene and its side files, read them back, report\n"
-                      "  dump [--format F] [--data hex] FILE\n"
+                      "  demo [--sections] [DIR]    write a sample scene and its side files, read them back, report;\n"
+                      "                             --sections then walks through each subsystem\n"
+                      "  dump [--format F] [--data hex] [--max-output BYTES] FILE\n"
                       "                             decode a .qelid or .qelkorvane file to JSON\n"
-                      "  check [--format F] FILE... validate side files, one line per file\n"
-                      "  ids DOCUMENT.xml           the persistent ids a scene document holds, as JSON\n"
+                      "  check [--format F] FILE... check side files and scene documents, one line per file\n"
+                      "  ids [--max-output BYTES] DOCUMENT.xml\n"
+                      "                             the persistent ids a scene document holds, as JSON\n"
                       "\n"
                       "options:\n"
-                      "  --help       show this text (also after a command)\n"
-                      "  --version    show the version\n"
+                      "  --help       show this text (also after a command: its own help)\n"
+                      "  --version    show the version (also after a command)\n"
                       "\n"
-                      "exit status: 0 done, 1 a file could not be read or is damaged, 2 wrong usage\n";
+                      "exit status: 0 done, 1 a file could not be read, is damaged or the output could not\n"
+                      "be written (reason on standard error; check reports on standard output), 2 wrong usage\n";
+
+using Command = int (*)(const std::vector<std::string>&);
+
+Command FindCommand(const std::string& name)
+{
+    if (name == "demo")
+        return qelxml::RunDemo;
+    if (name == "dump")
+        return qelxml::RunDump;
+    if (name == "check")
+        return qelxml::RunCheck;
+    if (name == "ids")
+        return qelxml::RunIds;
+    return nullptr;
+}
+
+int Run(std::vector<std::string> args)
+{
+    if (args.empty())
+        return qelxml::UsageError("no command given", kUsage);
+    const std::string first = args[0];
+    args.erase(args.begin());
+    if (first == "--help" || first == "-h" || first == "help") {
+        if (args.empty())
+            return qelxml::PrintUsage(kUsage);
+        if (args.size() > 1)
+            return qelxml::UsageError("help takes at most one command", kUsage);
+        if (!FindCommand(args[0]))
+            return qelxml::UsageError("unknown command '" + args[0] + "'", kUsage);
+        return FindCommand(args[0])({"--help"});
+    }
+    if (first == "--version") {
+        if (!args.empty())
+            return qelxml::UsageError("--version takes no arguments", kUsage);
+        return qelxml::PrintVersion();
+    }
+    const Command run = FindCommand(first);
+    if (!run)
+        return qelxml::UsageError("unknown command '" + first + "'", kUsage);
+    xercesc::XMLPlatformUtils::Initialize();
+    const int status = run(args);
+    xercesc::XMLPlatformUtils::Terminate();
+    return status;
+}
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty())
-        return qelxml::UsageError("no command given", kUsage);
-    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        std::fputs(kUsage, stdout);
-        return qelxml::kExitOk;
-    }
-    if (args[0] == "--version") {
-        std::printf("qelxml %s\n", QELXML_VERSION);
-        return qelxml::kExitOk;
-    }
-
-    const std::string command = args[0];
-    args.erase(args.begin());
-    int (*run)(const std::vector<std::string>&) = nullptr;
-    if (command == "demo")
-        run = qelxml::RunDemo;
-    else if (command == "dump")
-        run = qelxml::RunDump;
-    else if (command == "check")
-        run = qelxml::RunCheck;
-    else if (command == "ids")
-        run = qelxml::RunIds;
-    else
-        return qelxml::UsageError("unknown command '" + command + "'", kUsage);
-
-    xercesc::XMLPlatformUtils::Initialize();
-    const int status = run(args);
-    xercesc::XMLPlatformUtils::Terminate();
-    return status;
+    return qelxml::FinishStandardOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

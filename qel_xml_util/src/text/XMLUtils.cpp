@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
 
@@ -95,6 +96,70 @@ UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& doc
     result = UTF16String(UTF8String(path.string()));
 #endif
     return result;
+}
+
+namespace {
+
+boost::filesystem::path HostPath(const UTF16String& text)
+{
+#if defined(_WIN32)
+    return boost::filesystem::path(std::wstring(text.Value(), text.Value() + text.Length()));
+#else
+    return boost::filesystem::path(UTF8String(text).Str());
+#endif
+}
+
+UTF16String FromHostPath(const boost::filesystem::path& path)
+{
+#if defined(_WIN32)
+    const std::wstring native = path.wstring();
+    return UTF16String(std::u16string(native.begin(), native.end()));
+#else
+    return UTF16String(UTF8String(path.string()));
+#endif
+}
+
+}  // namespace
+
+bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
+                                               UTF16String& path)
+{
+    const UTF16String joined = GetFilePath(node, documentPath);
+    if (joined.Length() == 0)
+        return false;
+    boost::system::error_code error;
+    boost::filesystem::path folder = HostPath(documentPath).parent_path();
+    if (folder.empty())
+        folder = boost::filesystem::current_path(error);
+    if (error)
+        return false;
+    folder = boost::filesystem::canonical(folder, error);
+    if (error)
+        return false;
+    // Made absolute first: the part that does not exist stays as written.
+    const boost::filesystem::path absolute = boost::filesystem::absolute(HostPath(joined), error);
+    if (error)
+        return false;
+    const boost::filesystem::path file = boost::filesystem::weakly_canonical(absolute, error);
+    if (error)
+        return false;
+    // Inside: the folder's components, then at least one more that is a name.
+    auto f = file.begin();
+    for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
+        if (f == file.end() || !(*f == *d))
+            return false;
+    }
+    bool named = false;
+    for (; f != file.end(); ++f) {
+        if (*f == "..")
+            return false;
+        if (!f->empty() && *f != ".")
+            named = true;
+    }
+    if (!named)
+        return false;
+    path = FromHostPath(file);
+    return true;
 }
 
 }  // namespace QEL

@@ -1,5 +1,6 @@
 #include "common/CommandLine.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,45 @@ int FileError(const std::string& path, const std::string& reason)
 {
     std::fprintf(stderr, "qelxml: %s: %s\n", path.c_str(), reason.c_str());
     return kExitFileError;
+}
+
+bool ParseByteCount(const std::string& text, std::uint64_t& count)
+{
+    if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = std::stoull(text);
+    return true;
+}
+
+int PrintUsage(const char* usage)
+{
+    std::fputs(usage, stdout);
+    return kExitOk;
+}
+
+int PrintVersion()
+{
+    std::printf("qelxml %s\n", QELXML_VERSION);
+    return kExitOk;
+}
+
+int FinishStandardOutput(int status)
+{
+    // A write that failed before (a full disk, a closed pipe) leaves the
+    // stream's error flag; the flush and the close may fail on their own.
+    const bool earlier = std::ferror(stdout) != 0;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    errno = 0;
+    const bool closed = std::fclose(stdout) == 0;
+    const int closeError = errno;
+    if (!earlier && flushed && closed)
+        return status;
+    const int error = !flushed ? flushError : !closed ? closeError : 0;
+    std::fprintf(stderr, "qelxml: cannot write standard output%s%s\n", error ? ": " : "",
+                 error ? std::strerror(error) : "");
+    return status == kExitOk ? kExitFileError : status;
 }
 
 CommandLine::CommandLine(const std::vector<std::string>& args) : m_args(args) {}

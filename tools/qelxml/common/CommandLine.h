@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,24 @@ namespace qelxml {
 /// command line is wrong.
 enum ExitStatus { kExitOk = 0, kExitFileError = 1, kExitUsage = 2 };
 
+/// What `dump` and `ids` write at most unless --max-output says otherwise:
+/// 256 MiB, so that a hostile file cannot fill a disk.
+constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{256} << 20;
+/// A number of bytes written in decimal digits only.
+bool ParseByteCount(const std::string& text, std::uint64_t& count);
+
 /// Prints "qelxml: <message>" and the command's usage on standard error.
 int UsageError(const std::string& message, const char* usage);
 /// Prints "qelxml: <path>: <reason>" on standard error.
 int FileError(const std::string& path, const std::string& reason);
+/// Prints `usage` on standard output (for --help).
+int PrintUsage(const char* usage);
+/// Prints "qelxml <version>" on standard output (for --version).
+int PrintVersion();
+/// Flushes and closes standard output. When any write to it, the flush or
+/// the close failed, says so on standard error and returns 1 (unless
+/// `status` already tells of a worse failure); otherwise returns `status`.
+int FinishStandardOutput(int status);
 
 /// Walks a command's arguments: options (`--name value`, `--name=value`,
 /// flags) first-come, operands collected in order; "--" ends the options.
@@ -26,6 +41,10 @@ public:
     bool Next();
     /// True when the current argument is the flag `name`.
     bool IsFlag(const char* name) const;
+    /// --help or -h.
+    bool IsHelp() const { return IsFlag("--help") || IsFlag("-h"); }
+    /// --version.
+    bool IsVersion() const { return IsFlag("--version"); }
     /// True when the current argument is the option `name`; its value is
     /// taken (also from the next argument) into `value`, and `missing` says
     /// whether there was none.

@@ -29,9 +29,10 @@ int RunDemo(const std::vector<std::string>& args)
     CommandLine line(args);
     bool sections = false;
     while (line.Next()) {
-        if (line.IsFlag("--help") || line.IsFlag("-h")) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
+        if (line.IsHelp()) {
+            return PrintUsage(kUsage);
+        } else if (line.IsVersion()) {
+            return PrintVersion();
         } else if (line.IsFlag("--sections")) {
             sections = true;
         } else if (line.IsUnknownOption()) {
@@ -45,15 +46,25 @@ int RunDemo(const std::vector<std::string>& args)
     DemoContext context;
     boost::system::error_code ec;
     if (line.Operands().empty()) {
-        boost::filesystem::path dir =
-            boost::filesystem::temp_directory_path(ec) / boost::filesystem::unique_path("qelxml-demo-%%%%-%%%%");
-        context.dir = dir.string();
+        const boost::filesystem::path temp = boost::filesystem::temp_directory_path(ec);
+        if (ec)
+            return FileError("demo", "no usable temporary folder (" + ec.message() +
+                                         "; set TMPDIR to a folder that exists, or name a folder: qelxml demo DIR)");
+        context.dir = (temp / boost::filesystem::unique_path("qelxml-demo-%%%%-%%%%")).string();
     } else {
         context.dir = line.Operands()[0];
+        if (context.dir.empty())
+            return UsageError("the folder name is empty; give a folder for the scene, or none for a new "
+                              "temporary one",
+                              kUsage);
+        const boost::filesystem::file_status status = boost::filesystem::status(context.dir, ec);
+        if (boost::filesystem::exists(status) && !boost::filesystem::is_directory(status))
+            return FileError(context.dir, "exists and is not a folder; the demo writes its scene into a folder");
     }
+    ec.clear();
     boost::filesystem::create_directories(context.dir, ec);
     if (ec)
-        return FileError(context.dir, ec.message());
+        return FileError(context.dir, "cannot make the folder: " + ec.message());
     const bool sound = RunTranslatorDemo(context);
     if (!sections)
         return sound ? kExitOk : kExitFileError;
@@ -63,7 +74,7 @@ int RunDemo(const std::vector<std::string>& args)
     DemoContext walkThrough{context.dir + "/sections"};
     boost::filesystem::create_directories(walkThrough.dir, ec);
     if (ec)
-        return FileError(walkThrough.dir, ec.message());
+        return FileError(walkThrough.dir, "cannot make the folder: " + ec.message());
     std::printf("\n");
     DemoTextConversions(walkThrough);
     DemoPersistentIds(walkThrough);

@@ -33,6 +33,7 @@
 
 #include "demo/DemoScene.h"
 #include "demo/SampleScene.h"
+#include "inspect/InputFile.h"
 #include "inspect/SafeXmlParser.h"
 
 using namespace xercesc;
@@ -390,9 +391,11 @@ bool RunTranslatorDemo(const DemoContext& context)
     // Reading: the document parsed as any untrusted file, then each side file
     // found the way a translator finds it.
     SafeXmlParser backParser;
-    DOMDocument* parsed = backParser.Parse(documentPath);
+    InputFile documentFile(documentPath);
+    DOMDocument* parsed = documentFile.IsOpen() ? backParser.Parse(documentFile) : nullptr;
     if (!parsed) {
-        std::fprintf(stderr, "qelxml: %s: cannot parse: %s\n", documentPath.c_str(), backParser.Error().c_str());
+        std::fprintf(stderr, "qelxml: %s: cannot read back: %s\n", documentPath.c_str(),
+                     documentFile.IsOpen() ? backParser.Error().c_str() : documentFile.Error().c_str());
         return false;
     }
     DOMElement* backRoot = parsed->getDocumentElement();

@@ -2,7 +2,17 @@
 
 namespace qelxml {
 
-ByteReader::ByteReader(std::FILE* file, std::uint64_t size) : m_file(file), m_size(size) {}
+ByteReader::ByteReader(std::FILE* file, std::uint64_t size) : m_file(file), m_fullSize(size), m_size(size) {}
+
+bool ByteReader::Rewind()
+{
+    if (std::fseek(m_file, 0, SEEK_SET) != 0)
+        return false;
+    m_offset = 0;
+    m_size = m_fullSize;
+    m_failed = false;
+    return true;
+}
 
 bool ByteReader::Fill(void* data, std::size_t length)
 {

@@ -20,6 +20,8 @@ public:
     std::uint64_t Left() const { return m_size - m_offset; }
     /// True once the stream failed to deliver bytes its size promised.
     bool Failed() const { return m_failed; }
+    /// Back to offset 0 of the stream; false when it cannot seek.
+    bool Rewind();
 
     /// An unsigned 64-bit little-endian value.
     bool ReadU64(std::uint64_t& value);
@@ -36,6 +38,7 @@ private:
     bool Fill(void* data, std::size_t length);
 
     std::FILE* m_file;
+    std::uint64_t m_fullSize;
     std::uint64_t m_size;
     std::uint64_t m_offset = 0;
     bool m_failed = false;

@@ -1,12 +1,30 @@
 #include "inspect/CheckCommand.h"
 
 #include <cstdio>
+#include <map>
+#include <set>
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/filesystem/path.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
 
 #include "common/CommandLine.h"
+#include "common/Text.h"
 #include "inspect/ByteReader.h"
+#include "inspect/FileKind.h"
 #include "inspect/InputFile.h"
 #include "inspect/JsonWriter.h"
+#include "inspect/SceneDocument.h"
 #include "inspect/SideFileDecoder.h"
+
+using xercesc::DOMElement;
 
 namespace qelxml {
 
@@ -14,11 +32,188 @@ namespace {
 
 const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] FILE...\n"
                       "\n"
-                      "Validates side files and prints one line per file: \"PATH: ok (...)\", or\n"
-                      "\"PATH: damaged at offset N: reason\", or \"PATH: cannot open: reason\".\n"
-                      "The exit status is 0 only when every file is sound.\n"
+                      "Checks each file and prints one line for it on standard output, starting\n"
+                      "with its path: \"PATH: ok (...)\", \"PATH: damaged at offset N: reason\",\n"
+                      "\"PATH: cannot open: reason\" or \"PATH: unknown kind: ...\". The kind goes by\n"
+                      "the extension: .qelid and .qelkorvane files are decoded field by field,\n"
+                      ".qelkorvaneblob(3) files are raw bytes (only opened), and a .xml scene\n"
+                      "document is checked as a whole: it parses safely; each side file its\n"
+                      "\"SubObjectPersistentIdInfo\" elements point to stays inside its folder and is\n"
+                      "sound; which bodies have persistent ids inline, in a side file, in neither\n"
+                      "or in both; the material asset file and binary-data files next to it where\n"
+                      "present. A scene's line is followed by one indented line per part.\n"
+                      "The exit status is 0 only when every file is sound, 1 otherwise.\n"
                       "\n"
                       "  --format F   check every file as F instead of going by its extension\n";
+
+// The outcome of one file: the line's text after "PATH: ".
+struct Verdict {
+    bool sound = false;
+    std::string text;
+};
+
+Verdict CheckSideFile(InputFile& file, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
+{
+    ByteReader reader(file.Get(), file.Size());
+    JsonWriter discard(nullptr);
+    SideFileDecoder decoder(reader, discard, false);
+    DecodeResult result = decoder.Decode(format);
+    if (bodyIds)
+        *bodyIds = std::move(result.bodyIds);
+    if (result.damaged)
+        return {false, "damaged at offset " + std::to_string(result.damageOffset) + ": " + result.reason};
+    return {true, std::string("ok (") + FormatName(format) + ", " + result.summary + ")"};
+}
+
+Verdict CheckSideFile(const std::string& path, SideFileFormat format)
+{
+    InputFile file(path);
+    if (!file.IsOpen())
+        return {false, "cannot open: " + file.Error()};
+    return CheckSideFile(file, format);
+}
+
+Verdict CheckBinaryData(const std::string& path)
+{
+    InputFile file(path);
+    if (!file.IsOpen())
+        return {false, "cannot open: " + file.Error()};
+    return {true, "ok (binary data, " + Plural(file.Size(), "byte", "bytes") + ")"};
+}
+
+Verdict CheckUnknown(const std::string& path)
+{
+    InputFile file(path);
+    if (!file.IsOpen())
+        return {false, "cannot open: " + file.Error()};
+    std::string hint = "unknown kind: not a .qelid, .qelkorvane, .qelkorvaneblob or .xml file by its name";
+    for (SideFileFormat format : {SideFileFormat::QelId, SideFileFormat::QelKorvane}) {
+        std::fseek(file.Get(), 0, SEEK_SET);
+        const Verdict verdict = CheckSideFile(file, format);
+        if (verdict.sound)
+            return {false, hint + "; its bytes decode cleanly as a ." + FormatName(format) + " file (--format " +
+                               FormatName(format) + " checks it as one)"};
+    }
+    if (LooksLikeXml(file.Get()))
+        hint += "; it looks like an XML document (scene documents are checked when named .xml)";
+    return {false, hint};
+}
+
+// The lines of a whole-scene check: its parts, each with its own verdict.
+class SceneCheck {
+public:
+    explicit SceneCheck(const std::string& path) : m_scene(path) {}
+
+    Verdict Run()
+    {
+        if (!m_scene.Load())
+            return {false, m_scene.Error()};
+        CheckSideFiles();
+        CheckBodies();
+        CheckNeighbours();
+        if (m_problems == 0)
+            return {true, "ok (scene, " + m_summary + ")"};
+        return {false, "not sound (" + Plural(m_problems, "problem", "problems") + ", below)"};
+    }
+
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    void Part(const std::string& what, const Verdict& verdict)
+    {
+        m_lines.push_back(what + ": " + verdict.text);
+        if (!verdict.sound)
+            ++m_problems;
+    }
+
+    void CheckSideFiles()
+    {
+        for (DOMElement* info : m_scene.Named("SubObjectPersistentIdInfo")) {
+            SideFileLink link = m_scene.OpenSideFile(info);
+            if (!link.hasPath) {
+                Part("SubObjectPersistentIdInfo", {false, "no Path attribute"});
+                continue;
+            }
+            const std::string name = link.path;
+            if (!m_checked.insert(link.resolved.empty() ? name : link.resolved).second)
+                continue;
+            if (!link.file) {
+                Part(name, {false, link.error});
+                continue;
+            }
+            std::vector<std::string> bodyIds;
+            Part(name, CheckSideFile(*link.file, SideFileFormat::QelId, &bodyIds));
+            for (const std::string& id : bodyIds)
+                m_sideFileBodies.emplace(id, name);
+        }
+    }
+
+    void CheckBodies()
+    {
+        std::size_t inlineOnly = 0;
+        std::size_t sideOnly = 0;
+        std::size_t neither = 0;
+        std::set<std::string> seen;
+        const std::vector<DOMElement*> bodies = m_scene.Bodies();
+        for (DOMElement* body : bodies) {
+            QEL::UTF8String id;
+            const bool hasId = QEL::XMLUtils::GetNodeAttribute(body, QEL::XStr("ID").unicodeForm(), id);
+            const std::string label = "body " + (hasId ? id.Str() : "<" + Utf8(body->getTagName()) + " without ID>");
+            const bool inlineIds = SceneDocument::HasInlineIds(body);
+            const auto side = hasId ? m_sideFileBodies.find(id.Str()) : m_sideFileBodies.end();
+            if (hasId)
+                seen.insert(id.Str());
+            if (inlineIds && side != m_sideFileBodies.end()) {
+                Part(label, {false, "persistent ids both inline and in " + side->second +
+                                        "; a reader takes one form or mixes both"});
+            } else if (inlineIds) {
+                ++inlineOnly;
+            } else if (side != m_sideFileBodies.end()) {
+                ++sideOnly;
+            } else {
+                ++neither;
+                m_lines.push_back(label + ": no persistent ids, neither inline nor in a side file");
+            }
+        }
+        for (const auto& entry : m_sideFileBodies)
+            if (!seen.count(entry.first))
+                m_lines.push_back("body " + entry.first + " of " + entry.second + ": no body element has this ID");
+        m_summary = Plural(bodies.size(), "body", "bodies") + ": " + std::to_string(inlineOnly) + " with ids inline, " +
+                    std::to_string(sideOnly) + " in a side file, " + std::to_string(neither) + " with none";
+    }
+
+    // The material asset file and binary-data files that belong to the
+    // document by name, where present.
+    void CheckNeighbours()
+    {
+        const QEL::UTF16String& document = m_scene.Path16();
+        const std::string assets = Narrow(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document));
+        if (Present(assets)) {
+            Part(assets, CheckSideFile(assets, SideFileFormat::QelKorvane));
+        }
+        const boost::filesystem::path folder = boost::filesystem::path(m_scene.Path()).parent_path();
+        for (const char* type : {"VORMAssetReferencesBlob", "other"}) {
+            const std::string name =
+                Narrow(QEL::KorvaneBinaryDataExternalFileWriter(document, QEL::UTF8String(type)).KorvaneBlobFileName());
+            const std::string blob = (folder / name).string();
+            if (Present(blob))
+                Part(blob, CheckBinaryData(blob));
+        }
+    }
+
+    static bool Present(const std::string& path)
+    {
+        boost::system::error_code error;
+        return boost::filesystem::exists(boost::filesystem::symlink_status(path, error));
+    }
+
+    SceneDocument m_scene;
+    std::vector<std::string> m_lines;
+    std::size_t m_problems = 0;
+    std::set<std::string> m_checked;
+    std::multimap<std::string, std::string> m_sideFileBodies;
+    std::string m_summary;
+};
 
 }  // namespace
 
@@ -28,9 +223,10 @@ int RunCheck(const std::vector<std::string>& args)
     std::string formatName;
     while (line.Next()) {
         bool missing = false;
-        if (line.IsFlag("--help") || line.IsFlag("-h")) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
+        if (line.IsHelp()) {
+            return PrintUsage(kUsage);
+        } else if (line.IsVersion()) {
+            return PrintVersion();
         } else if (line.IsOption("--format", formatName, missing)) {
             if (missing)
                 return UsageError("option --format needs a value", kUsage);
@@ -42,37 +238,31 @@ int RunCheck(const std::vector<std::string>& args)
     }
     if (line.Operands().empty())
         return UsageError("check needs at least one file", kUsage);
-
-    // Every format is settled before any file is read.
-    std::vector<SideFileFormat> formats;
-    for (const std::string& path : line.Operands()) {
-        SideFileFormat format = SideFileFormat::QelId;
-        std::string error;
-        if (!ResolveFormat(path, formatName, format, error))
-            return UsageError(error, kUsage);
-        formats.push_back(format);
-    }
+    SideFileFormat forced = SideFileFormat::QelId;
+    if (!formatName.empty() && !FormatFromName(formatName, forced))
+        return UsageError("unknown format " + formatName + "; the formats are qelid and qelkorvane", kUsage);
 
     int status = kExitOk;
-    for (std::size_t i = 0; i < formats.size(); ++i) {
-        const std::string& path = line.Operands()[i];
-        InputFile file(path);
-        if (!file.IsOpen()) {
-            std::printf("%s: cannot open: %s\n", path.c_str(), file.Error().c_str());
-            status = kExitFileError;
-            continue;
-        }
-        ByteReader reader(file.Get(), file.Size());
-        JsonWriter discard(nullptr);
-        SideFileDecoder decoder(reader, discard, false);
-        const DecodeResult result = decoder.Decode(formats[i]);
-        if (result.damaged) {
-            std::printf("%s: damaged at offset %llu: %s\n", path.c_str(),
-                        static_cast<unsigned long long>(result.damageOffset), result.reason.c_str());
-            status = kExitFileError;
+    for (const std::string& path : line.Operands()) {
+        Verdict verdict;
+        std::vector<std::string> parts;
+        SideFileFormat format = forced;
+        if (!formatName.empty() || FormatFromPath(path, format)) {
+            verdict = CheckSideFile(path, format);
+        } else if (KindFromPath(path) == FileKind::Scene) {
+            SceneCheck scene(path);
+            verdict = scene.Run();
+            parts = scene.Lines();
+        } else if (KindFromPath(path) == FileKind::BinaryData) {
+            verdict = CheckBinaryData(path);
         } else {
-            std::printf("%s: ok (%s, %s)\n", path.c_str(), FormatName(formats[i]), result.summary.c_str());
+            verdict = CheckUnknown(path);
         }
+        std::printf("%s: %s\n", path.c_str(), verdict.text.c_str());
+        for (const std::string& part : parts)
+            std::printf("  %s\n", part.c_str());
+        if (!verdict.sound)
+            status = kExitFileError;
     }
     return status;
 }

@@ -12,15 +12,22 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] = "usage: qelxml dump [--format qelid|qelkorvane] [--data hex] FILE\n"
+const char kUsage[] = "usage: qelxml dump [--format qelid|qelkorvane] [--data hex] [--max-output BYTES] FILE\n"
                       "\n"
                       "Decodes a persistent-ID side file (.qelid) or a material asset file\n"
                       "(.qelkorvane) to JSON on standard output, every item with its byte offset.\n"
                       "A damaged file is dumped as far as it goes, followed by a \"damage\" member\n"
-                      "with the offset and the reason; the exit status is then 1.\n"
+                      "with the offset and the reason (also on standard error); the exit status is\n"
+                      "then 1.\n"
                       "\n"
                       "  --format F   decode as F instead of going by the file's extension\n"
-                      "  --data hex   include the data bytes of material asset records\n";
+                      "  --data hex   include the data bytes of material asset records\n"
+                      "  --max-output BYTES\n"
+                      "               stop after about this many bytes of JSON, closing it with a\n"
+                      "               \"truncated\" member (default 268435456; 0 for no limit)\n"
+                      "\n"
+                      "Texts longer than 4096 bytes are shown as their first 4096 bytes followed by\n"
+                      "\" ... (N bytes in all)\".\n";
 
 }  // namespace
 
@@ -29,12 +36,15 @@ int RunDump(const std::vector<std::string>& args)
     CommandLine line(args);
     std::string formatName;
     std::string data;
+    std::string maxOutput;
     while (line.Next()) {
         bool missing = false;
-        if (line.IsFlag("--help") || line.IsFlag("-h")) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
-        } else if (line.IsOption("--format", formatName, missing) || line.IsOption("--data", data, missing)) {
+        if (line.IsHelp()) {
+            return PrintUsage(kUsage);
+        } else if (line.IsVersion()) {
+            return PrintVersion();
+        } else if (line.IsOption("--format", formatName, missing) || line.IsOption("--data", data, missing) ||
+                   line.IsOption("--max-output", maxOutput, missing)) {
             if (missing)
                 return UsageError("option " + line.Current() + " needs a value", kUsage);
         } else if (line.IsUnknownOption()) {
@@ -47,6 +57,9 @@ int RunDump(const std::vector<std::string>& args)
         return UsageError("dump takes exactly one file", kUsage);
     if (!data.empty() && data != "hex")
         return UsageError("--data takes \"hex\"", kUsage);
+    std::uint64_t limit = kDefaultMaxOutput;
+    if (!maxOutput.empty() && !ParseByteCount(maxOutput, limit))
+        return UsageError("--max-output takes a number of bytes (0 for no limit)", kUsage);
     const std::string& path = line.Operands()[0];
     SideFileFormat format = SideFileFormat::QelId;
     std::string error;
@@ -57,7 +70,7 @@ int RunDump(const std::vector<std::string>& args)
     if (!file.IsOpen())
         return FileError(path, "cannot open: " + file.Error());
     ByteReader reader(file.Get(), file.Size());
-    JsonWriter json(stdout);
+    JsonWriter json(stdout, limit);
     json.BeginObject();
     json.Key("file");
     json.String(path);
@@ -68,7 +81,12 @@ int RunDump(const std::vector<std::string>& args)
     SideFileDecoder decoder(reader, json, data == "hex");
     const DecodeResult result = decoder.Decode(format);
     json.Finish();
-    std::fflush(stdout);
+    if (json.Failed())
+        return kExitFileError;  // said when standard output is closed
+    if (result.stopped)
+        return FileError(path, "output stopped at the limit of " + std::to_string(limit) +
+                                   " bytes (--max-output) at offset " + std::to_string(result.stopOffset) +
+                                   "; the dump is not complete");
     if (result.damaged)
         return FileError(path, "damaged at offset " + std::to_string(result.damageOffset) + ": " + result.reason);
     return kExitOk;

@@ -22,7 +22,7 @@
 #include "inspect/ByteReader.h"
 #include "inspect/InputFile.h"
 #include "inspect/JsonWriter.h"
-#include "inspect/SafeXmlParser.h"
+#include "inspect/SceneDocument.h"
 #include "inspect/SideFileDecoder.h"
 
 using namespace xercesc;
@@ -36,14 +36,20 @@ const char kUsage[] = "usage: qelxml ids DOCUMENT.xml\n"
                       "Prints as JSON the persistent ids of the document's bodies: those written\n"
                       "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"
                       "side files that \"SubObjectPersistentIdInfo\" elements point to. The document\n"
-                      "is parsed without loading DTDs or external entities. The exit status is 1\n"
-                      "when the document or a side file cannot be read or a side file is damaged.\n";
+                      "is parsed without loading DTDs or external entities; a DOCTYPE with an internal\n"
+                      "subset is refused. A side file is followed only inside the document's folder.\n"
+                      "The exit status is 1 when the document or a side file cannot be read, a side\n"
+                      "file is damaged or the output stopped at its limit; the reason goes to\n"
+                      "standard error.\n"
+                      "\n"
+                      "  --max-output BYTES  stop the listing after about this many bytes (default\n"
+                      "                      268435456; 0 for no limit)\n";
 
 void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
 {
     json.Key("entries");
     json.BeginArray();
-    for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
+    for (std::size_t i = 0; i < map.SubObjectCount() && !json.Stopped(); ++i) {
         const QEL::UTF8String dataId = map.DataId(i);
         const QEL::PersistentIdSetSet& lists = map.PersistentID(dataId);
         json.BeginObject(true);
@@ -63,71 +69,21 @@ void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
     json.EndArray();
 }
 
-bool HasFaceOrEdgeChild(const DOMNode* node)
-{
-    const QEL::XStr face("Face");
-    const QEL::XStr edge("Edge");
-    for (const DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-        if (child->getNodeType() == DOMNode::ELEMENT_NODE &&
-            (XMLString::equals(child->getNodeName(), face.unicodeForm()) ||
-             XMLString::equals(child->getNodeName(), edge.unicodeForm())))
-            return true;
-    }
-    return false;
-}
-
-// A side file named by a document is followed only inside the document's
-// folder: the writer names it by its bare file name, and a document from
-// elsewhere must not make the tool read other files (or, on Windows, reach
-// a network share).
-bool StaysInDocumentFolder(const std::string& relative)
-{
-    if (relative.empty() || relative[0] == '/' || relative[0] == '\\')
-        return false;
-    if (relative.size() >= 2 && relative[1] == ':')
-        return false;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        const std::size_t end = relative.find_first_of("/\\", start);
-        const std::string piece = relative.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (piece == "..")
-            return false;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return true;
-}
-
-// Elements in document order, without recursion: documents may nest deeply.
-std::vector<DOMElement*> ElementsInOrder(DOMDocument* doc)
-{
-    std::vector<DOMElement*> elements;
-    DOMNode* root = doc->getDocumentElement();
-    DOMNode* node = root;
-    while (node) {
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE)
-            elements.push_back(static_cast<DOMElement*>(node));
-        if (node->getFirstChild()) {
-            node = node->getFirstChild();
-            continue;
-        }
-        while (node && node != root && !node->getNextSibling())
-            node = node->getParentNode();
-        node = (node && node != root) ? node->getNextSibling() : nullptr;
-    }
-    return elements;
-}
-
 }  // namespace
 
 int RunIds(const std::vector<std::string>& args)
 {
     CommandLine line(args);
+    std::string maxOutput;
     while (line.Next()) {
-        if (line.IsFlag("--help") || line.IsFlag("-h")) {
-            std::fputs(kUsage, stdout);
-            return kExitOk;
+        bool missing = false;
+        if (line.IsHelp()) {
+            return PrintUsage(kUsage);
+        } else if (line.IsVersion()) {
+            return PrintVersion();
+        } else if (line.IsOption("--max-output", maxOutput, missing)) {
+            if (missing)
+                return UsageError("option --max-output needs a value", kUsage);
         } else if (line.IsUnknownOption()) {
             return UsageError("unknown option " + line.Current(), kUsage);
         } else {
@@ -136,34 +92,29 @@ int RunIds(const std::vector<std::string>& args)
     }
     if (line.Operands().size() != 1)
         return UsageError("ids takes exactly one document", kUsage);
+    std::uint64_t limit = kDefaultMaxOutput;
+    if (!maxOutput.empty() && !ParseByteCount(maxOutput, limit))
+        return UsageError("--max-output takes a number of bytes (0 for no limit)", kUsage);
     const std::string& path = line.Operands()[0];
-    {
-        InputFile probe(path);
-        if (!probe.IsOpen())
-            return FileError(path, "cannot open: " + probe.Error());
-    }
-    SafeXmlParser parser;
-    DOMDocument* doc = parser.Parse(path);
-    if (!doc)
-        return FileError(path, "cannot parse: " + parser.Error());
+    SceneDocument scene(path);
+    if (!scene.Load())
+        return FileError(path, scene.Error());
 
-    const QEL::UTF16String documentPath{QEL::UTF8String(path)};
-    const QEL::XStr infoName("SubObjectPersistentIdInfo");
     const QEL::XStr idName("ID");
-    const QEL::XStr pathName("Path");
-    const std::vector<DOMElement*> elements = ElementsInOrder(doc);
     QEL::SubObjectPersistentIdReader reader;
     int status = kExitOk;
 
-    JsonWriter json(stdout);
+    JsonWriter json(stdout, limit);
     json.BeginObject();
     json.Key("document");
     json.String(path);
 
     json.Key("inline");
     json.BeginArray();
-    for (DOMElement* element : elements) {
-        if (!HasFaceOrEdgeChild(element))
+    for (DOMElement* element : scene.Elements()) {
+        if (json.Stopped())
+            break;
+        if (!SceneDocument::HasInlineIds(element))
             continue;
         QEL::EditableDataIdToPersistentIdMap map;
         reader.ReadSubObjectPersistentIdsFromXML(element, map);
@@ -183,48 +134,40 @@ int RunIds(const std::vector<std::string>& args)
 
     json.Key("sideFiles");
     json.BeginArray();
-    for (DOMElement* element : elements) {
-        if (!XMLString::equals(element->getTagName(), infoName.unicodeForm()))
-            continue;
+    for (DOMElement* element : scene.Named("SubObjectPersistentIdInfo")) {
+        if (json.Stopped())
+            break;
         json.BeginObject();
-        QEL::UTF8String relative;
-        if (!QEL::XMLUtils::GetNodeAttribute(element, pathName.unicodeForm(), relative)) {
-            json.Key("path");
-            json.Null();
-            json.Key("error");
-            json.String("no Path attribute");
-            json.EndObject();
-            FileError(path, "a SubObjectPersistentIdInfo element has no Path attribute");
-            status = kExitFileError;
-            continue;
-        }
-        const std::string sidePath = QEL::UTF8String(QEL::XMLUtils::GetFilePath(element, documentPath)).Str();
+        SideFileLink link = scene.OpenSideFile(element);
         json.Key("path");
-        json.String(sidePath);
-        if (!StaysInDocumentFolder(relative.Str())) {
+        if (link.hasPath)
+            json.String(link.path);
+        else
+            json.Null();
+        if (!link.file) {
             json.Key("error");
-            json.String("not followed: the Path names no file inside the document's folder");
+            json.String(link.error);
             json.EndObject();
-            FileError(path, "the side file \"" + relative.Str() +
-                                "\" names no file inside the document's folder; not followed");
+            if (!link.hasPath)
+                FileError(path, "a SubObjectPersistentIdInfo element has no Path attribute");
+            else if (link.resolved.empty())
+                FileError(path, "the side file \"" + link.written +
+                                    "\" names no file inside the document's folder; "
+                                    "not followed");
+            else
+                FileError(link.path, link.error);
             status = kExitFileError;
             continue;
         }
-        InputFile file(sidePath);
-        if (!file.IsOpen()) {
-            json.Key("error");
-            json.String("cannot open: " + file.Error());
-            json.EndObject();
-            FileError(sidePath, "cannot open: " + file.Error());
-            status = kExitFileError;
-            continue;
-        }
-        ByteReader bytes(file.Get(), file.Size());
+        ByteReader bytes(link.file->Get(), link.file->Size());
         JsonWriter discard(nullptr);
         const DecodeResult check = SideFileDecoder(bytes, discard, false).Decode(SideFileFormat::QelId);
 
+        // The library reads the very file that was checked, not whatever the
+        // path names by now.
         std::map<QEL::UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
-        const bool loaded = reader.LoadSubObjectPersistentIds(QEL::UTF16String(QEL::UTF8String(sidePath)), maps);
+        const bool loaded =
+            reader.LoadSubObjectPersistentIds(QEL::UTF16String(QEL::UTF8String(link.file->SameFilePath())), maps);
         std::vector<std::unique_ptr<QEL::EditableDataIdToPersistentIdMap>> owned;
         for (auto& entry : maps)
             owned.emplace_back(entry.second);
@@ -238,12 +181,14 @@ int RunIds(const std::vector<std::string>& args)
             json.Key("reason");
             json.String(check.reason);
             json.EndObject();
-            FileError(sidePath, "damaged at offset " + std::to_string(check.damageOffset) + ": " + check.reason);
+            FileError(link.path, "damaged at offset " + std::to_string(check.damageOffset) + ": " + check.reason);
             status = kExitFileError;
         }
         json.Key("bodies");
         json.BeginArray();
         for (const auto& entry : maps) {
+            if (json.Stopped())
+                break;
             json.BeginObject();
             json.Key("bodyId");
             json.String(entry.first.Str());
@@ -254,6 +199,12 @@ int RunIds(const std::vector<std::string>& args)
         json.EndObject();
     }
     json.EndArray();
+    if (json.LimitReached()) {
+        json.Key("truncated");
+        json.String("output limit of " + std::to_string(json.Limit()) + " bytes reached");
+        status = FileError(path, "output stopped at the limit of " + std::to_string(json.Limit()) +
+                                     " bytes (--max-output); the listing is not complete");
+    }
     json.Finish();
     return status;
 }

@@ -46,7 +46,7 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left)
 
 }  // namespace
 
-JsonWriter::JsonWriter(std::FILE* out) : m_out(out) {}
+JsonWriter::JsonWriter(std::FILE* out, std::uint64_t limit) : m_out(out), m_limit(limit) {}
 
 bool JsonWriter::IsUtf8(const std::string& bytes)
 {
@@ -64,14 +64,20 @@ bool JsonWriter::IsUtf8(const std::string& bytes)
 
 void JsonWriter::Put(const char* text, std::size_t length)
 {
-    if (m_out)
-        std::fwrite(text, 1, length, m_out);
+    if (!m_out || m_failed)
+        return;
+    if (std::fwrite(text, 1, length, m_out) != length)
+        m_failed = true;
+    m_written += length;
 }
 
 void JsonWriter::Put(char c)
 {
-    if (m_out)
-        std::fputc(c, m_out);
+    if (!m_out || m_failed)
+        return;
+    if (std::fputc(c, m_out) == EOF)
+        m_failed = true;
+    ++m_written;
 }
 
 void JsonWriter::NewLine()
@@ -104,7 +110,7 @@ void JsonWriter::BeforeValue()
 void JsonWriter::Key(const char* name)
 {
     BeforeValue();
-    Quoted(name);
+    Quoted(name, std::strlen(name));
     Put(": ", 2);
     m_afterKey = true;
 }
@@ -154,21 +160,35 @@ void JsonWriter::EndArray()
 
 void JsonWriter::String(const std::string& utf8)
 {
-    BeforeValue();
-    Quoted(utf8);
+    String(utf8, utf8.size());
 }
 
-void JsonWriter::Quoted(const std::string& utf8)
+void JsonWriter::String(const std::string& utf8, std::uint64_t length)
+{
+    BeforeValue();
+    Quoted(utf8, length);
+}
+
+void JsonWriter::Quoted(const std::string& utf8, std::uint64_t length)
 {
     Put('"');
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-    std::size_t left = utf8.size();
+    std::size_t shown = utf8.size();
+    if (shown > kMaxTextShown) {
+        // Cut before a character, not inside one.
+        shown = kMaxTextShown;
+        while (shown > 0 && (p[shown] & 0xC0) == 0x80 && kMaxTextShown - shown < 3)
+            --shown;
+    }
+    if (length < utf8.size())
+        length = utf8.size();
+    std::size_t left = shown;
     while (left > 0) {
         const unsigned char c = *p;
-        std::size_t length = Utf8SequenceLength(p, left);
-        if (length == 0) {
+        std::size_t sequence = Utf8SequenceLength(p, left);
+        if (sequence == 0) {
             Put("\xEF\xBF\xBD", 3);
-            length = 1;
+            sequence = 1;
         } else if (c == '"' || c == '\\') {
             Put('\\');
             Put(static_cast<char>(c));
@@ -177,10 +197,14 @@ void JsonWriter::Quoted(const std::string& utf8)
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             Put(escape, 6);
         } else {
-            Put(reinterpret_cast<const char*>(p), length);
+            Put(reinterpret_cast<const char*>(p), sequence);
         }
-        p += length;
-        left -= length;
+        p += sequence;
+        left -= sequence;
+    }
+    if (length > shown) {
+        const std::string rest = " ... (" + std::to_string(length) + " bytes in all)";
+        Put(rest.data(), rest.size());
     }
     Put('"');
 }

@@ -2,43 +2,56 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include <xercesc/dom/DOMDocument.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
 namespace qelxml {
 
-/// A Xerces DOM parser that never reaches beyond the file it is given: no
-/// DTD is loaded, no external entity is resolved (a document that needs one
-/// fails to parse), nothing is validated, and entity expansion is capped so
-/// that nested internal entities cannot blow up. Owns the parsed document.
+class InputFile;
+
+/// A Xerces DOM parser that never reaches beyond the file it is given and
+/// cannot be made to blow up: a document whose DOCTYPE has an internal
+/// subset (where entities would be declared) is refused before anything of
+/// it is expanded; no DTD is loaded, no external entity is resolved (a
+/// document that needs one fails to parse), nothing is validated; at most
+/// kMaxDocumentBytes are read. With no entity declared, the expanded text is
+/// no longer than the document; entity expansion stays capped besides.
+/// Owns the parsed document.
 class SafeXmlParser {
 public:
+    /// 256 MiB: the largest document the tool parses.
+    static constexpr std::uint64_t kMaxDocumentBytes = std::uint64_t{256} << 20;
+
     SafeXmlParser();
     ~SafeXmlParser();
     SafeXmlParser(const SafeXmlParser&) = delete;
     SafeXmlParser& operator=(const SafeXmlParser&) = delete;
 
-    /// The document parsed from the file at `path` (UTF-8), or null with
-    /// Error() telling where and why parsing failed.
-    xercesc::DOMDocument* Parse(const std::string& path);
+    /// The document parsed from an open file, or null with Error() telling
+    /// where and why parsing failed or the document was refused.
+    xercesc::DOMDocument* Parse(InputFile& file);
     /// The same for a document held in memory.
     xercesc::DOMDocument* ParseMemory(const char* xml, std::size_t size);
     const std::string& Error() const { return m_error; }
+    /// True when the last failure was a refused DOCTYPE or size.
+    bool Refused() const { return m_refused; }
 
 private:
     class ErrorCollector;
+    class Parser;
 
     xercesc::DOMDocument* Run(xercesc::InputSource& source);
 
     std::unique_ptr<xercesc::SecurityManager> m_security;
     std::unique_ptr<ErrorCollector> m_errors;
-    std::unique_ptr<xercesc::XercesDOMParser> m_parser;
+    std::unique_ptr<Parser> m_parser;
     std::string m_error;
+    bool m_refused = false;
 };
 
 }  // namespace qelxml

@@ -2,8 +2,7 @@
 
 #include "common/Text.h"
 
-#include <algorithm>
-#include <cctype>
+#include "inspect/FileKind.h"
 
 namespace qelxml {
 
@@ -46,14 +45,11 @@ bool FormatFromName(const std::string& name, SideFileFormat& format)
 
 bool FormatFromPath(const std::string& path, SideFileFormat& format)
 {
-    const std::size_t dot = path.rfind('.');
-    const std::size_t separator = path.find_last_of("/\\");
-    if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
-        return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return FormatFromName(extension, format);
+    switch (KindFromPath(path)) {
+    case FileKind::QelId: format = SideFileFormat::QelId; return true;
+    case FileKind::QelKorvane: format = SideFileFormat::QelKorvane; return true;
+    default: return false;
+    }
 }
 
 bool ResolveFormat(const std::string& path, const std::string& formatOption, SideFileFormat& format, std::string& error)
@@ -66,6 +62,15 @@ bool ResolveFormat(const std::string& path, const std::string& formatOption, Sid
     }
     if (FormatFromPath(path, format))
         return true;
+    if (KindFromPath(path) == FileKind::Scene) {
+        error = path + " is a scene document, not a side file: qelxml ids " + path +
+                " lists its persistent ids, qelxml check " + path + " checks it with its side files";
+        return false;
+    }
+    if (KindFromPath(path) == FileKind::BinaryData) {
+        error = path + " is a binary-data file: raw bytes with no structure to decode";
+        return false;
+    }
     error = "cannot tell the format of " + path + " from its extension; give --format qelid or --format qelkorvane";
     return false;
 }
@@ -78,13 +83,19 @@ SideFileDecoder::SideFileDecoder(ByteReader& reader, JsonWriter& json, bool data
 
 DecodeResult SideFileDecoder::Decode(SideFileFormat format)
 {
-    m_result = DecodeResult();
-    m_baseDepth = m_json.Depth();
-    if (format == SideFileFormat::QelId)
-        DecodeQelId();
-    else
-        DecodeQelKorvane();
-    if (m_result.damaged) {
+    Run(format);
+    if (m_result.damaged && !m_result.stopped && m_lookAtOtherFormat && !m_reader.Failed())
+        m_result.reason += OtherFormatNote(format);
+    if (m_result.stopped) {
+        m_json.CloseTo(m_baseDepth);
+        m_json.Key("truncated");
+        m_json.BeginObject(true);
+        m_json.Key("offset");
+        m_json.UInt(m_result.stopOffset);
+        m_json.Key("reason");
+        m_json.String("output limit of " + Bytes(m_json.Limit()) + " reached");
+        m_json.EndObject();
+    } else if (m_result.damaged) {
         m_json.CloseTo(m_baseDepth);
         m_json.Key("damage");
         m_json.BeginObject(true);
@@ -105,6 +116,40 @@ bool SideFileDecoder::Fail(std::uint64_t offset, const std::string& reason)
     return false;
 }
 
+void SideFileDecoder::Run(SideFileFormat format)
+{
+    m_result = DecodeResult();
+    m_baseDepth = m_json.Depth();
+    if (format == SideFileFormat::QelId)
+        DecodeQelId();
+    else
+        DecodeQelKorvane();
+}
+
+// A file renamed from one format to the other is damaged as the one it is
+// named for; say what it is when its bytes tell.
+std::string SideFileDecoder::OtherFormatNote(SideFileFormat format)
+{
+    const SideFileFormat other = format == SideFileFormat::QelId ? SideFileFormat::QelKorvane : SideFileFormat::QelId;
+    if (!m_reader.Rewind())
+        return std::string();
+    JsonWriter discard(nullptr);
+    SideFileDecoder decoder(m_reader, discard, false);
+    decoder.m_lookAtOtherFormat = false;
+    decoder.Run(other);
+    if (decoder.m_result.damaged || m_reader.Failed())
+        return std::string();
+    return std::string("; the bytes decode cleanly as a .") + FormatName(other) + " file (" + decoder.m_result.summary +
+           ")";
+}
+
+bool SideFileDecoder::Stop()
+{
+    m_result.stopped = true;
+    m_result.stopOffset = m_reader.Offset();
+    return false;
+}
+
 bool SideFileDecoder::ReadCount(std::uint64_t& value, const char* what)
 {
     const std::uint64_t at = m_reader.Offset();
@@ -118,35 +163,49 @@ bool SideFileDecoder::ReadCount(std::uint64_t& value, const char* what)
                 std::string("file ends inside the ") + what + " (8 bytes needed, " + Bytes(m_reader.Left()) + " left)");
 }
 
-bool SideFileDecoder::ReadText(std::string& text, const char* what)
+// The text's first bytes (as many as are shown) in `text`, its full length
+// in `length`; the rest is passed over, so a long text costs no memory.
+bool SideFileDecoder::ReadText(std::string& text, std::uint64_t& length, const char* what)
 {
     const std::uint64_t at = m_reader.Offset();
-    std::uint64_t length = 0;
+    length = 0;
     if (!ReadCount(length, (std::string(what) + " length").c_str()))
         return false;
     if (length > m_reader.Left())
         return Fail(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " +
                             Bytes(m_reader.Left()) + " left");
-    if (!m_reader.ReadBytes(length, text))
+    const std::uint64_t kept = length < JsonWriter::kMaxTextShown ? length : JsonWriter::kMaxTextShown;
+    if (!m_reader.ReadBytes(kept, text) || !m_reader.Skip(length - kept))
         return Fail(at + 8, std::string("read error in the ") + what);
     return true;
 }
 
-void SideFileDecoder::TextMember(const char* key, const std::string& bytes)
+void SideFileDecoder::TextMember(const char* key, const std::string& bytes, std::uint64_t length)
 {
     m_json.Key(key);
-    m_json.String(bytes);
+    m_json.String(bytes, length);
     if (!JsonWriter::IsUtf8(bytes)) {
         std::string hex;
         AppendHex(hex, bytes.data(), bytes.size());
         m_json.Key((std::string(key) + "Hex").c_str());
-        m_json.String(hex);
+        m_json.String(hex, 2 * length);
     }
+}
+
+// False when the text was seen before; texts beyond the tracked number are
+// taken as new.
+bool SideFileDecoder::Track(std::set<std::string>& seen, const std::string& text, std::uint64_t length)
+{
+    if (seen.size() >= kMaxTrackedTexts)
+        return true;
+    return seen.insert(std::to_string(length) + ":" + text).second;
 }
 
 // True when the file ends where item `index` (0-based) of `count` should begin.
 bool SideFileDecoder::EndsBefore(const char* what, std::uint64_t index, std::uint64_t count)
 {
+    if (m_json.Stopped())
+        return !Stop();
     if (m_reader.Left() > 0)
         return false;
     Fail(m_reader.Offset(),
@@ -186,13 +245,16 @@ bool SideFileDecoder::DecodeQelId()
         m_json.Key("offset");
         m_json.UInt(bodyAt);
         std::string bodyId;
-        if (!ReadText(bodyId, "body id"))
+        std::uint64_t bodyIdLength = 0;
+        if (!ReadText(bodyId, bodyIdLength, "body id"))
             return false;
         if (bodyId.empty())
             return Fail(bodyAt, "empty body id: the library skips the rest of this record and takes its entry "
                                 "count for the length of the next body id");
-        TextMember("bodyId", bodyId);
-        if (!bodyIds.insert(bodyId).second) {
+        TextMember("bodyId", bodyId, bodyIdLength);
+        if (m_result.bodyIds.size() < kMaxTrackedTexts)
+            m_result.bodyIds.push_back(bodyId);
+        if (!Track(bodyIds, bodyId, bodyIdLength)) {
             m_json.Key("duplicate");
             m_json.Bool(true);
         }
@@ -211,9 +273,10 @@ bool SideFileDecoder::DecodeQelId()
             m_json.Key("offset");
             m_json.UInt(m_reader.Offset());
             std::string dataId;
-            if (!ReadText(dataId, "data id"))
+            std::uint64_t dataIdLength = 0;
+            if (!ReadText(dataId, dataIdLength, "data id"))
                 return false;
-            TextMember("dataId", dataId);
+            TextMember("dataId", dataId, dataIdLength);
             ++entries;
             std::uint64_t listCount = 0;
             if (!ReadCount(listCount, "list count"))
@@ -237,6 +300,8 @@ bool SideFileDecoder::DecodeQelId()
                 m_json.Key("ids");
                 m_json.BeginArray();
                 for (std::uint64_t i = 0; i < idCount; ++i) {
+                    if (m_json.Stopped())
+                        return Stop();
                     const std::uint64_t idAt = m_reader.Offset();
                     std::uint64_t raw = 0;
                     if (!m_reader.ReadU64(raw)) {
@@ -315,17 +380,19 @@ bool SideFileDecoder::DecodeQelKorvane()
         m_json.Key("offset");
         m_json.UInt(m_reader.Offset());
         std::string key;
-        if (!ReadText(key, "key"))
+        std::uint64_t keyLength = 0;
+        if (!ReadText(key, keyLength, "key"))
             return false;
-        TextMember("key", key);
-        if (!keys.insert(key).second) {
+        TextMember("key", key, keyLength);
+        if (!Track(keys, key, keyLength)) {
             m_json.Key("duplicate");
             m_json.Bool(true);
         }
         std::string text;
-        if (!ReadText(text, "text"))
+        std::uint64_t textLength = 0;
+        if (!ReadText(text, textLength, "text"))
             return false;
-        TextMember("text", text);
+        TextMember("text", text, textLength);
         const std::uint64_t lengthAt = m_reader.Offset();
         std::uint64_t dataLength = 0;
         if (!ReadCount(dataLength, "data length"))
@@ -343,6 +410,8 @@ bool SideFileDecoder::DecodeQelKorvane()
             m_json.BeginString();
             std::string hex;
             read = m_reader.ReadChunks(dataLength, [&](const char* data, std::size_t length) {
+                if (m_json.Stopped())
+                    return;
                 hex.clear();
                 AppendHex(hex, data, length);
                 m_json.AppendRaw(hex.data(), hex.size());

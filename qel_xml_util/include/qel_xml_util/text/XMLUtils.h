@@ -41,6 +41,20 @@ public:
     /// anywhere. A translator reading documents it does not trust checks the
     /// path before opening it.
     static UTF16String GetFilePath(xercesc::DOMNode* node, const UTF16String& documentPath);
+    /// GetFilePath confined to the document's folder, for documents that
+    /// may come from anywhere: true when the node's "Path", resolved against
+    /// the document's folder with every symbolic link followed and every "."
+    /// and ".." taken out, names something inside that folder (at any depth,
+    /// not the folder itself); `path` then receives that resolved path,
+    /// absolute and free of links as far as it exists. False, with `path`
+    /// untouched, for a node without "Path", for a "Path" that leaves the
+    /// folder (absolute elsewhere, "..", a link to a file or folder
+    /// outside) and when the folder cannot be resolved. A file that does
+    /// not exist yet may still be inside. The answer holds for the file
+    /// system as it was when asked: open the result without following links
+    /// to keep it.
+    static bool GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
+                                                UTF16String& path);
 };
 
 }  // namespace QEL

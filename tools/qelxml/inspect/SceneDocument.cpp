@@ -1,0 +1,161 @@
+#include "inspect/SceneDocument.h"
+
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+
+#include "common/Text.h"
+#include "inspect/ByteReader.h"
+#include "inspect/JsonWriter.h"
+#include "inspect/SideFileDecoder.h"
+
+using namespace xercesc;
+
+namespace qelxml {
+
+namespace {
+
+// Elements in document order, without recursion: documents may nest deeply.
+std::vector<DOMElement*> ElementsInOrder(DOMDocument* doc)
+{
+    std::vector<DOMElement*> elements;
+    DOMNode* root = doc->getDocumentElement();
+    DOMNode* node = root;
+    while (node) {
+        if (node->getNodeType() == DOMNode::ELEMENT_NODE)
+            elements.push_back(static_cast<DOMElement*>(node));
+        if (node->getFirstChild()) {
+            node = node->getFirstChild();
+            continue;
+        }
+        while (node && node != root && !node->getNextSibling())
+            node = node->getParentNode();
+        node = (node && node != root) ? node->getNextSibling() : nullptr;
+    }
+    return elements;
+}
+
+// What a file that is no XML document decodes as, when it does.
+std::string WhatItIs(InputFile& file)
+{
+    for (SideFileFormat format : {SideFileFormat::QelId, SideFileFormat::QelKorvane}) {
+        std::fseek(file.Get(), 0, SEEK_SET);
+        ByteReader reader(file.Get(), file.Size());
+        JsonWriter discard(nullptr);
+        SideFileDecoder decoder(reader, discard, false);
+        const DecodeResult result = decoder.Decode(format);
+        if (!result.damaged && !reader.Failed())
+            return std::string("; it decodes cleanly as a .") + FormatName(format) +
+                   " file (qelxml dump or check show it)";
+    }
+    return std::string();
+}
+
+}  // namespace
+
+bool LooksLikeXml(std::FILE* file)
+{
+    unsigned char head[64];
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fseek(file, 0, SEEK_SET);
+    std::size_t i = 0;
+    if (got >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return true;
+    if (got >= 2 && ((head[0] == '<' && head[1] == 0) || (head[0] == 0 && head[1] == '<')))
+        return true;
+    if (got >= 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF)
+        i = 3;
+    while (i < got && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
+        ++i;
+    return i < got && head[i] == '<';
+}
+
+SceneDocument::SceneDocument(const std::string& path) : m_path(path), m_path16(QEL::UTF8String(path)) {}
+
+bool SceneDocument::Load()
+{
+    m_file.reset(new InputFile(m_path));
+    if (!m_file->IsOpen()) {
+        m_error = "cannot open: " + m_file->Error();
+        return false;
+    }
+    if (!LooksLikeXml(m_file->Get())) {
+        m_error = std::string("not an XML document") + (m_file->Size() == 0 ? " (the file is empty)" : "") +
+                  WhatItIs(*m_file);
+        return false;
+    }
+    DOMDocument* doc = m_parser.Parse(*m_file);
+    if (!doc) {
+        m_error = m_parser.Refused() ? m_parser.Error() : "cannot parse: " + m_parser.Error();
+        return false;
+    }
+    m_elements = ElementsInOrder(doc);
+    return true;
+}
+
+std::vector<DOMElement*> SceneDocument::Named(const char* name) const
+{
+    const QEL::XStr wanted(name);
+    std::vector<DOMElement*> found;
+    for (DOMElement* element : m_elements)
+        if (XMLString::equals(element->getTagName(), wanted.unicodeForm()))
+            found.push_back(element);
+    return found;
+}
+
+bool SceneDocument::HasInlineIds(const DOMElement* element)
+{
+    const QEL::XStr face("Face");
+    const QEL::XStr edge("Edge");
+    for (const DOMNode* child = element->getFirstChild(); child; child = child->getNextSibling()) {
+        if (child->getNodeType() == DOMNode::ELEMENT_NODE &&
+            (XMLString::equals(child->getNodeName(), face.unicodeForm()) ||
+             XMLString::equals(child->getNodeName(), edge.unicodeForm())))
+            return true;
+    }
+    return false;
+}
+
+std::vector<DOMElement*> SceneDocument::Bodies() const
+{
+    const QEL::XStr body("Body");
+    std::vector<DOMElement*> found;
+    for (DOMElement* element : m_elements)
+        if (XMLString::equals(element->getTagName(), body.unicodeForm()) || HasInlineIds(element))
+            found.push_back(element);
+    return found;
+}
+
+SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
+{
+    SideFileLink link;
+    QEL::UTF8String written;
+    link.hasPath = QEL::XMLUtils::GetNodeAttribute(info, QEL::XStr("Path").unicodeForm(), written);
+    if (!link.hasPath) {
+        link.error = "no Path attribute";
+        return link;
+    }
+    link.written = written.Str();
+    link.path = Narrow(QEL::XMLUtils::GetFilePath(info, m_path16));
+    QEL::UTF16String inside;
+    if (!QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, m_path16, inside)) {
+        link.error = "not followed: the Path names no file inside the document's folder";
+        return link;
+    }
+    link.resolved = Narrow(inside);
+    // The resolved path has no link left in it; opening it without following
+    // any keeps a link swapped in since then from leading elsewhere.
+    std::unique_ptr<InputFile> file(new InputFile(link.resolved, InputFile::Links::Refuse));
+    if (!file->IsOpen()) {
+        link.error = "cannot open: " + file->Error();
+        return link;
+    }
+    link.file = std::move(file);
+    return link;
+}
+
+}  // namespace qelxml

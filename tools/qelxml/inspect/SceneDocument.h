@@ -1,0 +1,76 @@
+// A scene document as the inspector reads it: opened once, parsed safely,
+// its side files found only inside its folder.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
+
+#include <qel_api/UTF16String.h>
+
+#include "inspect/InputFile.h"
+#include "inspect/SafeXmlParser.h"
+
+namespace qelxml {
+
+/// A side file that a "SubObjectPersistentIdInfo" element points to.
+struct SideFileLink {
+    /// False when the element has no "Path".
+    bool hasPath = false;
+    /// The "Path" as written.
+    std::string written;
+    /// The "Path" joined to the document's folder, as XMLUtils::GetFilePath
+    /// gives it.
+    std::string path;
+    /// With links, "." and ".." resolved, when it is inside the folder.
+    std::string resolved;
+    /// Open when it was inside the folder and could be opened; then
+    /// `file->SameFilePath()` is what the library is given.
+    std::unique_ptr<InputFile> file;
+    /// Why it is not open: "not followed: ...", "cannot open: ...".
+    std::string error;
+};
+
+class SceneDocument {
+public:
+    explicit SceneDocument(const std::string& path);
+
+    /// Opens and parses the document; false with Error() saying why
+    /// ("cannot open: ...", "not an XML document ...", "cannot parse: ...",
+    /// "refused: ...").
+    bool Load();
+    const std::string& Error() const { return m_error; }
+    const std::string& Path() const { return m_path; }
+    const QEL::UTF16String& Path16() const { return m_path16; }
+
+    /// Every element, in document order.
+    const std::vector<xercesc::DOMElement*>& Elements() const { return m_elements; }
+    /// Elements named `name`, in document order.
+    std::vector<xercesc::DOMElement*> Named(const char* name) const;
+    /// Body elements: those named "Body" and any other that holds persistent
+    /// ids inline ("Face" or "Edge" children).
+    std::vector<xercesc::DOMElement*> Bodies() const;
+    static bool HasInlineIds(const xercesc::DOMElement* element);
+
+    /// Resolves and opens the side file `info` points to, following it only
+    /// inside the document's folder.
+    SideFileLink OpenSideFile(xercesc::DOMElement* info) const;
+
+private:
+    std::string m_path;
+    QEL::UTF16String m_path16;
+    std::unique_ptr<InputFile> m_file;
+    SafeXmlParser m_parser;
+    std::vector<xercesc::DOMElement*> m_elements;
+    std::string m_error;
+};
+
+/// True when an open file starts the way an XML document does (after an
+/// optional byte-order mark and white space, a '<'; or UTF-16 text); leaves
+/// the file at its start.
+bool LooksLikeXml(std::FILE* file);
+
+}  // namespace qelxml

@@ -9,12 +9,16 @@ namespace {
 
 std::atomic<int> g_trackers{0};
 std::atomic<std::size_t> g_largest{0};
+std::atomic<std::size_t> g_failFrom{0};  // 0: none fails
 
 void* Allocate(std::size_t size, std::size_t alignment)
 {
     if (g_trackers.load(std::memory_order_relaxed) > 0) {
         std::size_t seen = g_largest.load(std::memory_order_relaxed);
         while (size > seen && !g_largest.compare_exchange_weak(seen, size)) {}
+        const std::size_t failFrom = g_failFrom.load(std::memory_order_relaxed);
+        if (failFrom != 0 && size >= failFrom)
+            throw std::bad_alloc();
     }
     void* p = nullptr;
     if (alignment > alignof(std::max_align_t)) {
@@ -147,12 +151,18 @@ AllocationTracker::AllocationTracker()
 
 AllocationTracker::~AllocationTracker()
 {
+    g_failFrom = 0;
     --g_trackers;
 }
 
 std::size_t AllocationTracker::Largest() const
 {
     return g_largest;
+}
+
+void AllocationTracker::FailFrom(std::size_t bytes)
+{
+    g_failFrom = bytes;
 }
 
 }  // namespace qeltest

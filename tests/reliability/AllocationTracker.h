@@ -1,5 +1,6 @@
 // The largest single allocation made through operator new while a tracker
-// lives (this test program replaces the global operator new).
+// lives, and allocations made to fail from a size on (this test program
+// replaces the global operator new).
 #pragma once
 
 #include <cstddef>
@@ -15,6 +16,9 @@ public:
 
     /// Bytes of the largest block asked for since construction.
     std::size_t Largest() const;
+    /// While this tracker lives, every request of at least `bytes` throws
+    /// std::bad_alloc as a failed allocation would.
+    void FailFrom(std::size_t bytes);
 };
 
 }  // namespace qeltest

@@ -6,8 +6,16 @@
 // POSIX hosts: the devices of the system.
 #if !defined(_WIN32)
 
+#include <chrono>
+#include <cstdint>
+#include <future>
 #include <map>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/KorvaneSerializedAsset.h>
@@ -15,6 +23,7 @@
 #include <qel_api/UTF8String.h>
 
 #include "AllocationTracker.h"
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "support/TempDir.h"
@@ -38,6 +47,52 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
         EXPECT_TRUE(assets.empty());
         EXPECT_LE(tracker.Largest(), 64u * 1024u);
     }
+}
+
+namespace {
+
+// Runs `load` on a thread; should it wait on the FIFO at `fifo` after all,
+// opens the FIFO's other end so that the test fails instead of hanging.
+template <typename Load>
+void WithoutWaiting(const std::string& fifo, Load load)
+{
+    auto done = std::async(std::launch::async, load);
+    if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the reader waited on a FIFO";
+        const int writer = ::open(fifo.c_str(), O_WRONLY);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    done.get();
+}
+
+}  // namespace
+
+// A FIFO that no one writes to: every reader answers at once, as for a
+// file that cannot be opened, and loads nothing.
+TEST(SpecialFileTest, ReadersDoNotWaitOnAFifo)
+{
+    qeltest::TempDir dir;
+    const std::string fifo = dir.File("model.qelid");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const UTF16String path = UTF16String(UTF8String(fifo));
+    WithoutWaiting(fifo, [&] {
+        std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
+        EXPECT_FALSE(QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(path, maps));
+        EXPECT_TRUE(maps.empty());
+    });
+    WithoutWaiting(fifo, [&] {
+        std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
+        EXPECT_FALSE(QEL::KorvaneBlobExternalFileReader(path).LoadKorvaneFromExternalFile(assets));
+        EXPECT_TRUE(assets.empty());
+    });
+    WithoutWaiting(fifo, [&] {
+        std::vector<std::uint8_t> buffer(4, 0xEE);
+        QEL::KorvaneBinaryDataExternalFileReader(UTF16String(UTF8String(dir.File("doc.xml"))),
+                                                 UTF16String(u"model.qelid"))
+            .Read(buffer.data(), buffer.size());
+        EXPECT_EQ(buffer, std::vector<std::uint8_t>(4, 0xEE));
+    });
 }
 
 #endif  // !defined(_WIN32)

@@ -1,0 +1,225 @@
+// Side files whose counts and lengths promise more than any memory holds,
+// in sparse files that are large on paper and all but empty on disk: every
+// reader's memory follows what it has decoded (no reservation made from a
+// count, no buffer larger than the bytes the file still holds), a failed
+// allocation never escapes a load, and the load ends with the file.
+#include <gtest/gtest.h>
+
+// POSIX hosts: sparse files through ftruncate.
+#if !defined(_WIN32)
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/KorvaneSerializedAsset.h>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "AllocationTracker.h"
+#include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+#include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "support/SideFileBytes.h"
+#include "support/TempDir.h"
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const bool kFlag = qeltest::LittleEndianFileFlag();
+constexpr std::uint64_t kHuge = std::uint64_t{1} << 40;
+// No single allocation of a load may reach this: the window is 256 KiB.
+constexpr std::size_t kAllocationLimit = 1024 * 1024;
+
+// A file of `size` bytes that begins with `head`; the rest reads as zeros
+// and takes no room on disk.
+void MakeSparse(const std::string& path, const Bytes& head, std::uint64_t size)
+{
+    qeltest::WriteBytes(path, head);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+}
+
+// Builds a head from numbers and strings, in file order.
+struct Head {
+    Bytes bytes;
+    Head& U64(std::uint64_t value)
+    {
+        qeltest::PutU64(bytes, value, kFlag);
+        return *this;
+    }
+    Head& Text(const std::string& text)
+    {
+        qeltest::PutText(bytes, text, kFlag);
+        return *this;
+    }
+};
+
+struct Case {
+    const char* what;
+    Bytes head;
+};
+
+struct OwnedMaps {
+    std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
+    ~OwnedMaps()
+    {
+        for (auto& entry : maps)
+            delete entry.second;
+    }
+};
+
+struct OwnedAssets {
+    std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
+    ~OwnedAssets()
+    {
+        for (auto& entry : assets)
+            delete entry.second;
+    }
+};
+
+bool LoadIds(const std::string& path)
+{
+    OwnedMaps out;
+    return QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(UTF8String(path)), out.maps);
+}
+
+bool LoadAssets(const std::string& path)
+{
+    OwnedAssets out;
+    return QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(out.assets);
+}
+
+}  // namespace
+
+// Every count and length word of a ".qelid" file set to 2^40 in a 64 MiB
+// file of zeros behind it.
+TEST(SparseFileTest, PersistentIdCountsReserveNothingAhead)
+{
+    qeltest::TempDir dir;
+    const Case cases[] = {
+        {"body count", Head().U64(kHuge).bytes},
+        {"body id length", Head().U64(1).U64(kHuge).bytes},
+        {"entry count", Head().U64(1).Text("B").U64(kHuge).bytes},
+        {"data id length", Head().U64(1).Text("B").U64(1).U64(kHuge).bytes},
+        {"list count", Head().U64(1).Text("B").U64(1).Text("F").U64(kHuge).bytes},
+        {"id count", Head().U64(1).Text("B").U64(1).Text("F").U64(1).U64(kHuge).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("sparse.qelid");
+        MakeSparse(path, c.head, 64 * 1024 * 1024);
+        qeltest::AllocationTracker tracker;
+        tracker.FailFrom(kAllocationLimit);
+        bool loaded = false;
+        EXPECT_NO_THROW(loaded = LoadIds(path));
+        EXPECT_TRUE(loaded);
+        EXPECT_LT(tracker.Largest(), kAllocationLimit);
+    }
+}
+
+TEST(SparseFileTest, MaterialCountsReserveNothingAhead)
+{
+    qeltest::TempDir dir;
+    const Case cases[] = {
+        {"record count", Head().U64(kHuge).bytes},
+        {"key length", Head().U64(1).U64(kHuge).bytes},
+        {"text length", Head().U64(1).Text("K").U64(kHuge).bytes},
+        {"data length", Head().U64(1).Text("K").Text("t").U64(kHuge).bytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.File("sparse.qelkorvane");
+        MakeSparse(path, c.head, 64 * 1024 * 1024);
+        qeltest::AllocationTracker tracker;
+        tracker.FailFrom(kAllocationLimit);
+        bool loaded = false;
+        EXPECT_NO_THROW(loaded = LoadAssets(path));
+        EXPECT_TRUE(loaded);
+        EXPECT_LT(tracker.Largest(), kAllocationLimit);
+    }
+}
+
+// The case as found: 2 GiB on paper, a valid header and 2^40 entries.
+TEST(SparseFileTest, TwoGibibytesOfPromisedEntriesLoadInBoundedMemory)
+{
+    qeltest::TempDir dir;
+    const std::uint64_t size = std::uint64_t{2} << 30;
+    const std::string ids = dir.File("sparse.qelid");
+    MakeSparse(ids, Head().U64(1).Text("B1").U64(kHuge).bytes, size);
+    const std::string assets = dir.File("sparse.qelkorvane");
+    MakeSparse(assets, Head().U64(kHuge).bytes, size);
+
+    qeltest::AllocationTracker tracker;
+    tracker.FailFrom(kAllocationLimit);
+    bool loaded = false;
+    EXPECT_NO_THROW(loaded = LoadIds(ids));
+    EXPECT_TRUE(loaded);
+    EXPECT_NO_THROW(loaded = LoadAssets(assets));
+    EXPECT_TRUE(loaded);
+    EXPECT_LT(tracker.Largest(), kAllocationLimit);
+}
+
+// A string or block length word of 2^40 in a stream of zeros: refused
+// without a buffer for it.
+TEST(SparseFileTest, BinaryValueLengthsBeyondTheFileMakeNoBuffer)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.File("sparse.bin");
+    MakeSparse(path, Head().U64(kHuge).U64(kHuge).bytes, 64 * 1024 * 1024);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    qeltest::AllocationTracker tracker;
+    tracker.FailFrom(kAllocationLimit);
+    UTF8String text("unchanged");
+    EXPECT_NO_THROW(QEL::BinaryReadWriteUtil::ReadData(file, text, kFlag));
+    EXPECT_TRUE(text.IsEmpty());
+    std::rewind(file);
+    unsigned char* data = nullptr;
+    std::uint64_t size = 7;
+    EXPECT_NO_THROW(QEL::BinaryReadWriteUtil::ReadData(file, data, size, kFlag));
+    EXPECT_EQ(data, nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_LT(tracker.Largest(), kAllocationLimit);
+    std::fclose(file);
+}
+
+// A block whose bytes are all there but cannot be allocated: the failure
+// reaches the caller with the block's size stored and no block; the
+// caller's previous block has been released. A string keeps its text.
+TEST(SparseFileTest, ABlockThatCannotBeAllocatedLeavesItsSizeAndNoBlock)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.File("block.bin");
+    Head head;
+    head.U64(4096);
+    head.bytes.resize(head.bytes.size() + 4096, 0x5A);
+    qeltest::WriteBytes(path, head.bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char* data = new unsigned char[16];
+    std::uint64_t size = 16;
+    UTF8String text("unchanged");
+    {
+        qeltest::AllocationTracker tracker;
+        tracker.FailFrom(4096);
+        EXPECT_THROW(QEL::BinaryReadWriteUtil::ReadData(file, data, size, kFlag), std::bad_alloc);
+        EXPECT_EQ(size, 4096u);
+        EXPECT_EQ(data, nullptr);
+        std::rewind(file);
+        EXPECT_THROW(QEL::BinaryReadWriteUtil::ReadData(file, text, kFlag), std::bad_alloc);
+        EXPECT_EQ(text.Str(), "unchanged");
+    }
+    delete[] data;
+    std::fclose(file);
+}
+
+#endif  // !defined(_WIN32)

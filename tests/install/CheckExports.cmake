@@ -10,6 +10,10 @@
 #     __gnu_cxx::): libstdc++ declares its namespaces with default visibility,
 #     so a template instantiated in the library is visible whatever the
 #     library's own default is;
+#   - a weak typeinfo object or typeinfo name of a function type (_ZTIF...,
+#     _ZTSF...): clang's -fsanitize=function emits one beside every function
+#     whose address is taken, with default visibility; it defines no entity
+#     of the library;
 #   - a weak or unique symbol of boost::system, whose error categories are
 #     visible on purpose so that they keep one identity across libraries
 #     (Boost.Filesystem's path operations bring them in);
@@ -53,8 +57,12 @@ if(NOT status EQUAL 0)
 endif()
 string(REPLACE "\n" ";" symbols "${symbols}")
 
-# Scope of a mangled name: "QEL:<class>", "std", "boost:<namespace>", "other:<name>" or "global".
+# Scope of a mangled name: "function-type", "QEL:<class>", "std", "boost:<namespace>", "other:<name>" or "global".
 function(mangled_scope name out)
+    if(name MATCHES "^_ZT[IS]F")
+        set(${out} "function-type" PARENT_SCOPE)
+        return()
+    endif()
     if(name MATCHES "^_ZT[VITS](.*)$")
         set(rest "${CMAKE_MATCH_1}")
     elseif(name MATCHES "^_ZGV(.*)$")
@@ -120,7 +128,7 @@ foreach(line ${symbols})
         if(CMAKE_MATCH_1 STREQUAL "XStr")
             set(xstr_seen TRUE)
         endif()
-    elseif(scope STREQUAL "std" OR scope STREQUAL "boost:system")
+    elseif(scope STREQUAL "std" OR scope STREQUAL "boost:system" OR scope STREQUAL "function-type")
         set(ok ${weak})
     endif()
     if(NOT ok)

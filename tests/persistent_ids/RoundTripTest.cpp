@@ -33,8 +33,8 @@ std::vector<Body> RandomBodies(unsigned seed, int count)
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     const char* const stems[] = {"F",
                                  "E",
-                                 "Fl\xC3\xA4"
-                                 "che",
+                                 ("Fl\xC3\xA4"
+                                  "che"),
                                  "\xE8\xBE\xBA",
                                  "\xF0\x9F\x98\x80",
                                  "id with space"};

@@ -1,16 +1,20 @@
 // Enumerations shared across the framework.
+//
+// Every enumeration of the framework has int as its fixed underlying type, so
+// any int a caller or a file brings is a value of the type (an out-of-range
+// value is answered as such, never undefined behaviour).
 #pragma once
 
 namespace QEL {
 
 /// Result of every optional-value query: 1 after the value was written into
 /// the out-argument, 0 when it is not specified (out-argument untouched).
-enum IsValueSpecifiedEnum {
+enum IsValueSpecifiedEnum : int {
     kIsValueSpecified_No = 0,
     kIsValueSpecified_Yes = 1,
 };
 
-enum UnitTypeEnum {
+enum UnitTypeEnum : int {
     kUnitType_NULL = 0,
     kUnitType_YottaMeter,
     kUnitType_ZettaMeter,
@@ -63,7 +67,7 @@ enum UnitTypeEnum {
     kUnitType_Year,
 };
 
-enum CustomPropertyTypeEnum {
+enum CustomPropertyTypeEnum : int {
     kString = 0,
     kInt,
     kDouble,
@@ -72,7 +76,7 @@ enum CustomPropertyTypeEnum {
 };
 
 /// Which snapshot of an object a change key is asked for.
-enum SnapshotVersionEnum {
+enum SnapshotVersionEnum : int {
     kSnapshotVersion_Current = 0,
     kSnapshotVersion_Previous,
     kSnapshotVersion_Original,

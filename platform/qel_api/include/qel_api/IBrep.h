@@ -16,13 +16,13 @@ public:
 
 class QEL_API_EXPORT IBrep : public IGeometry, public ISubEntityStyles, public ISubObjectPersistentIds {
 public:
-    enum ProducerGeometryTypeEnum {
+    enum ProducerGeometryTypeEnum : int {
         kProducerGeometryType_Unknown = 0,
         kProducerGeometryType_Exact,
         kProducerGeometryType_Faceted,
         kProducerGeometryType_Mixed,
     };
-    enum BrepTypeEnum {
+    enum BrepTypeEnum : int {
         kBrepType_Unknown = 0,
         kBrepType_Solid,
         kBrepType_Sheet,

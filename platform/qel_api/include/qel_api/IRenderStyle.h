@@ -10,14 +10,14 @@ namespace QEL {
 /// its out-argument untouched.
 class QEL_API_EXPORT IRenderStyle : public IObject {
 public:
-    enum ShadingModelType {
+    enum ShadingModelType : int {
         kShadingModel_Unknown = 0,
         kShadingModel_Constant,
         kShadingModel_Lambert,
         kShadingModel_Phong,
         kShadingModel_Blinn,
     };
-    enum PointStyleMarkerTypeEnum {
+    enum PointStyleMarkerTypeEnum : int {
         kPointStyleMarker_Unknown = 0,
         kPointStyleMarker_Dot,
         kPointStyleMarker_Cross,
@@ -25,14 +25,14 @@ public:
         kPointStyleMarker_Circle,
         kPointStyleMarker_Square,
     };
-    enum CurveStyleFontTypeEnum {
+    enum CurveStyleFontTypeEnum : int {
         kCurveStyleFont_Unknown = 0,
         kCurveStyleFont_Continuous,
         kCurveStyleFont_Dashed,
         kCurveStyleFont_Dotted,
         kCurveStyleFont_DashDot,
     };
-    enum CurveStyleFillTypeEnum {
+    enum CurveStyleFillTypeEnum : int {
         kCurveStyleFill_Unknown = 0,
         kCurveStyleFill_None,
         kCurveStyleFill_Solid,

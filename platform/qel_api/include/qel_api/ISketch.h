@@ -5,7 +5,7 @@ namespace QEL {
 
 class ISketch {
 public:
-    enum SketchTypeEnum {
+    enum SketchTypeEnum : int {
         kSketchType_2D = 0,
         kSketchType_3D,
     };

@@ -1,26 +1,32 @@
 #include "qel_api/AssertOption.h"
 
+#include <atomic>
+
 namespace QEL {
 
 namespace {
-bool g_enabled = false;
-unsigned long g_queries = 0;
+// Read at every assertion point by every thread, written only by
+// SetAssertEnabled: a relaxed atomic, so concurrent readers race on nothing.
+std::atomic<bool> g_enabled{false};
+// Each thread counts its own queries: no increment is shared between threads,
+// and no cache line is written by more than one of them.
+thread_local unsigned long t_queries = 0;
 }  // namespace
 
 bool AssertOption::IsAssertEnabled()
 {
-    ++g_queries;
-    return g_enabled;
+    ++t_queries;
+    return g_enabled.load(std::memory_order_relaxed);
 }
 
 void AssertOption::SetAssertEnabled(bool enabled)
 {
-    g_enabled = enabled;
+    g_enabled.store(enabled, std::memory_order_relaxed);
 }
 
 unsigned long AssertOption::QueryCount()
 {
-    return g_queries;
+    return t_queries;
 }
 
 }  // namespace QEL

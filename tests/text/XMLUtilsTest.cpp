@@ -61,7 +61,10 @@ TEST_F(XMLUtilsTest, MissingAttributesAndNodesWithoutAttributesLeaveTheValue)
 
     for (xercesc::DOMNode* node : {static_cast<xercesc::DOMNode*>(nullptr), comment, text,
                                    static_cast<xercesc::DOMNode*>(doc.Doc()), static_cast<xercesc::DOMNode*>(Body())}) {
-        const XMLCh* name = node == Body() ? XStr("id").unicodeForm() : XStr("ID").unicodeForm();
+        // The holder lives as long as the name is used: a pointer into a
+        // destroyed temporary's text would read freed memory.
+        const XStr nameText(node == Body() ? "id" : "ID");
+        const XMLCh* name = nameText.unicodeForm();
         UTF16String wide(u"untouched");
         UTF8String narrow("untouched");
         bool flag = true;

@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "MaterialFileTestUtil.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
@@ -34,14 +38,14 @@ TEST_F(KorvaneBlobExternalFileWriterTest, StylesWithoutAssetCreateNoFileAndLeave
     EXPECT_FALSE(writer.WriteKorvaneInfo(nullptr));
     EXPECT_FALSE(writer.WriteKorvaneInfo(&plain));
     EXPECT_FALSE(writer.WriteKorvaneInfo(&noAsset));
-    writer.CloseQELKorvaneFile();
+    EXPECT_TRUE(writer.CloseQELKorvaneFile());
     EXPECT_FALSE(FileExists(Path()));
 
     const Bytes existing = Hex("DE AD BE EF");
     WriteBytes(Path(), existing);
     KorvaneBlobExternalFileWriter second = NewWriter();
     EXPECT_FALSE(second.WriteKorvaneInfo(&noAsset));
-    second.CloseQELKorvaneFile();
+    EXPECT_TRUE(second.CloseQELKorvaneFile());
     EXPECT_EQ(ReadBytes(Path()), existing);
 }
 
@@ -55,7 +59,7 @@ TEST_F(KorvaneBlobExternalFileWriterTest, RecordsFollowTheCallsAndTheHeaderCount
     EXPECT_TRUE(writer.WriteKorvaneInfo(&b));
     EXPECT_TRUE(writer.WriteKorvaneInfo(&a));
     EXPECT_TRUE(writer.WriteKorvaneInfo(&empty));
-    writer.CloseQELKorvaneFile();
+    EXPECT_TRUE(writer.CloseQELKorvaneFile());
 
     EXPECT_EQ(ReadBytes(Path()), FileBytes(4, {RecordBytes("A", "t1", Hex("01")), RecordBytes("B", "", Hex("02 03")),
                                                RecordBytes("A", "t1", Hex("01")), RecordBytes("E", "x", Bytes())}));
@@ -110,7 +114,7 @@ TEST_F(KorvaneBlobExternalFileWriterTest, CopiesOfAnOpenWriterShareTheFileAndThe
     assigned = writer;
     EXPECT_TRUE(copy.WriteKorvaneInfo(&b));
     EXPECT_TRUE(assigned.WriteKorvaneInfo(&a));
-    copy.CloseQELKorvaneFile();
+    EXPECT_TRUE(copy.CloseQELKorvaneFile());
 
     const Bytes expected = FileBytes(
         3, {RecordBytes("A", "a", Hex("0A")), RecordBytes("B", "b", Hex("0B")), RecordBytes("A", "a", Hex("0A"))});
@@ -119,9 +123,9 @@ TEST_F(KorvaneBlobExternalFileWriterTest, CopiesOfAnOpenWriterShareTheFileAndThe
     // The stream is closed for every holder: nothing more reaches the file.
     EXPECT_FALSE(writer.WriteKorvaneInfo(&b));
     EXPECT_FALSE(assigned.WriteKorvaneInfo(&b));
-    writer.CloseQELKorvaneFile();
-    assigned.CloseQELKorvaneFile();
-    copy.CloseQELKorvaneFile();
+    EXPECT_TRUE(writer.CloseQELKorvaneFile());
+    EXPECT_TRUE(assigned.CloseQELKorvaneFile());
+    EXPECT_TRUE(copy.CloseQELKorvaneFile());
     EXPECT_EQ(ReadBytes(Path()), expected);
     EXPECT_FALSE(FileExists(dir.File("other.qelkorvane")));
 }
@@ -132,25 +136,33 @@ TEST_F(KorvaneBlobExternalFileWriterTest, CopyOfAFreshWriterIsIndependent)
     KorvaneBlobExternalFileWriter writer = NewWriter();
     KorvaneBlobExternalFileWriter copy(writer);
     EXPECT_TRUE(copy.WriteKorvaneInfo(&a));
-    copy.CloseQELKorvaneFile();
-    writer.CloseQELKorvaneFile();
+    EXPECT_TRUE(copy.CloseQELKorvaneFile());
+    EXPECT_TRUE(writer.CloseQELKorvaneFile());
     EXPECT_EQ(ReadBytes(Path()), FileBytes(1, {RecordBytes("A", "a", Hex("0A"))}));
 }
 
-TEST_F(KorvaneBlobExternalFileWriterTest, LastHolderGoingAwayUnclosedLeavesAFileThatReadsAsEmpty)
+TEST_F(KorvaneBlobExternalFileWriterTest, LastHolderGoingAwayUnclosedLeavesThePreviousFileAndNoTemporary)
 {
     MaterialStyle a("A", MakeAsset("a", Hex("0A")));
-    {
-        KorvaneBlobExternalFileWriter writer = NewWriter();
-        ASSERT_TRUE(writer.WriteKorvaneInfo(&a));
-        KorvaneBlobExternalFileWriter copy(writer);
-        EXPECT_TRUE(copy.WriteKorvaneInfo(&a));
+    for (bool previous : {false, true}) {
+        SCOPED_TRACE(previous ? "over a previous file" : "no file before");
+        const Bytes before = FileBytes(1, {RecordBytes("P", "p", Hex("01 02"))});
+        if (previous)
+            WriteBytes(Path(), before);
+        {
+            KorvaneBlobExternalFileWriter writer = NewWriter();
+            ASSERT_TRUE(writer.WriteKorvaneInfo(&a));
+            KorvaneBlobExternalFileWriter copy(writer);
+            EXPECT_TRUE(copy.WriteKorvaneInfo(&a));
+            EXPECT_FALSE(FileExists(Path()) && ReadBytes(Path()) != before)
+                << "nothing reaches the file before the close";
+        }
+        EXPECT_EQ(FolderNames(dir.Path()),
+                  previous ? std::vector<std::string>{"model.qelkorvane"} : std::vector<std::string>{});
+        if (previous) {
+            EXPECT_EQ(ReadBytes(Path()), before);
+        }
     }
-    EXPECT_EQ(ReadBytes(Path()), FileBytes(0, {RecordBytes("A", "a", Hex("0A")), RecordBytes("A", "a", Hex("0A"))}));
-
-    AssetMap assets;
-    EXPECT_FALSE(KorvaneBlobExternalFileReader(U16(Path())).LoadKorvaneFromExternalFile(assets));
-    EXPECT_TRUE(assets.empty());
 }
 
 TEST_F(KorvaneBlobExternalFileWriterTest, FolderThatDoesNotExistAnswersFalseFromTheFirstStyleOn)
@@ -159,21 +171,27 @@ TEST_F(KorvaneBlobExternalFileWriterTest, FolderThatDoesNotExistAnswersFalseFrom
     KorvaneBlobExternalFileWriter writer(U16(dir.File("missing/model.qelkorvane")));
     EXPECT_FALSE(writer.WriteKorvaneInfo(&a));
     EXPECT_FALSE(writer.WriteKorvaneInfo(&a));
-    writer.CloseQELKorvaneFile();
+    EXPECT_FALSE(writer.CloseQELKorvaneFile());
     EXPECT_FALSE(FileExists(dir.File("missing")));
 }
 
 #if !defined(_WIN32)
-TEST_F(KorvaneBlobExternalFileWriterTest, FullDeviceAnswersFalse)
+// A device at the file's name is neither written to nor replaced by a file,
+// and no temporary is left beside it.
+TEST_F(KorvaneBlobExternalFileWriterTest, DeviceAtTheNameAnswersFalseAndStaysADevice)
 {
-    // Larger than any stream buffer, so that the write reaches the device.
     MaterialStyle big("Big", MakeAsset("t", Bytes(1 << 20, 0x5A)));
     MaterialStyle small("S", MakeAsset("t", Hex("01")));
     KorvaneBlobExternalFileWriter writer(U16("/dev/full"));
     EXPECT_FALSE(writer.WriteKorvaneInfo(&big));
     EXPECT_FALSE(writer.WriteKorvaneInfo(&small));
-    writer.CloseQELKorvaneFile();
-    writer.CloseQELKorvaneFile();
+    EXPECT_FALSE(writer.CloseQELKorvaneFile());
+    EXPECT_FALSE(writer.CloseQELKorvaneFile());
+    struct stat status;
+    ASSERT_EQ(lstat("/dev/full", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    for (const std::string& name : FolderNames("/dev"))
+        EXPECT_EQ(name.find(".qeltmp"), std::string::npos) << name;
 }
 #endif
 

@@ -11,6 +11,7 @@
 
 #include "PersistentIdTestUtil.h"
 #include "persistent_ids/SubObjectPersistentIdFile.h"
+#include "side_files/SideFileOutput.h"
 #include "side_files/WindowedInput.h"
 #include "support/SideFileBytes.h"
 #include "support/TempDir.h"
@@ -39,15 +40,13 @@ protected:
 
     Bytes Encode(const std::string& bodyId, const Entries& entries, std::uint64_t* written = nullptr)
     {
-        std::FILE* file = std::fopen(dir.File("record").c_str(), "wb");
-        EXPECT_NE(file, nullptr);
-        if (!file)
-            return {};
+        QEL::SideFileOutput out(QEL::UTF16String(UTF8String(dir.File("record").c_str())));
+        EXPECT_TRUE(out.IsOpen());
         const std::uint64_t count =
-            SubObjectPersistentIdFile::WriteRecord(file, UTF8String(bodyId.c_str()), MakeMap(entries), Swap());
+            SubObjectPersistentIdFile::WriteRecord(out, UTF8String(bodyId.c_str()), MakeMap(entries), Swap());
         if (written)
             *written = count;
-        std::fclose(file);
+        EXPECT_TRUE(out.Close());
         return qeltest::ReadBytes(dir.File("record"));
     }
 

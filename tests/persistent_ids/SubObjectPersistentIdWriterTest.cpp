@@ -279,7 +279,7 @@ TEST_F(WriterFileTest, GoldenExampleByteForByte)
     SubObjectPersistentIdWriter writer(doc.Doc());
     writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
 
     std::vector<std::uint8_t> golden = ReadBytes(std::string(QEL_TEST_DATA_DIR) + "/persistent_ids/one_body.qelid");
     ASSERT_EQ(golden.size(), 68u);
@@ -299,7 +299,7 @@ TEST_F(WriterFileTest, FirstCallCreatesFileAndInfoEvenWithoutIds)
     EditableDataIdToPersistentIdMap empty;
     writer.WriteToExternalFile(&empty, UTF8String("B1"), U16(dir.File("other.xml")), doc.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
     EXPECT_EQ(ReadBytes(SidePath()), std::vector<std::uint8_t>(8, 0));
     EXPECT_FALSE(qeltest::FileExists(dir.File("other.qelid")));
     EXPECT_EQ(Children(doc.Root()).size(), 1u);
@@ -316,7 +316,7 @@ TEST_F(WriterFileTest, RecordsInCallOrderWithTheirCount)
     writer.WriteToExternalFile(&first, UTF8String("B1"), U16(DocumentPath()), doc.Root());
     writer.WriteToExternalFile(&second, UTF8String("B2"), U16(DocumentPath()), nullptr);
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
     EXPECT_TRUE(Children(doc.Root()).empty());  // no document, no info element
 
     std::vector<std::uint8_t> bytes = ReadBytes(SidePath());
@@ -360,7 +360,7 @@ TEST_F(WriterFileTest, SideFileNameStaysBesideTheDocument)
         EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
         writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(document), d.Root());
         writer.WriteBodyCountToExternalFile();
-        writer.CloseFile();
+        EXPECT_TRUE(writer.CloseFile());
         EXPECT_TRUE(qeltest::FileExists(dir.File(c.folder + "/" + c.side)));
         ASSERT_EQ(Children(d.Root()).size(), 1u);
         DOMElement* info = Children(d.Root())[0];
@@ -382,15 +382,15 @@ TEST_F(WriterFileTest, UncreatableFileLeavesNoTrace)
     std::string missing = dir.File("no/such/folder/model.xml");
     writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(missing), doc.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
-    writer.CloseFile();
+    EXPECT_FALSE(writer.CloseFile());  // the record was lost
+    EXPECT_TRUE(writer.CloseFile());   // nothing handed over since
     EXPECT_FALSE(qeltest::FileExists(dir.File("no/such/folder/model.qelid")));
     EXPECT_TRUE(Children(doc.Root()).empty());
 
     // The next call tries again and starts the file with a fresh count.
     writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
     OwnedMaps maps;
     EXPECT_TRUE(Load(maps));
     EXPECT_EQ(maps.maps.size(), 1u);
@@ -406,7 +406,7 @@ TEST_F(WriterFileTest, RecordsAfterTheCountAppendAndAreCounted)
     writer.WriteToExternalFile(&ids, UTF8String("B2"), U16(DocumentPath()), doc.Root());
     writer.WriteBodyCountToExternalFile();
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
     OwnedMaps maps;
     ASSERT_TRUE(Load(maps));
     EXPECT_EQ(maps.maps.size(), 2u);
@@ -419,13 +419,13 @@ TEST_F(WriterFileTest, NothingAfterCloseTouchesTheFile)
     SubObjectPersistentIdWriter writer(doc.Doc());
     writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
     std::vector<std::uint8_t> closed = ReadBytes(SidePath());
 
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
     writer.WriteToExternalFile(&ids, UTF8String("B2"), U16(DocumentPath()), doc.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_FALSE(writer.CloseFile()) << "the record after the close was dropped";
     EXPECT_EQ(ReadBytes(SidePath()), closed);
     EXPECT_EQ(Children(doc.Root()).size(), 1u);
 }
@@ -443,8 +443,8 @@ TEST_F(WriterFileTest, CopiesShareOneFileAndOneCount)
         third.WriteToExternalFile(&ids, UTF8String("B3"), U16(DocumentPath()), doc.Root());
     }
     first.WriteBodyCountToExternalFile();
-    second.CloseFile();
-    first.CloseFile();  // already closed through the copy: nothing happens
+    EXPECT_TRUE(second.CloseFile());
+    EXPECT_TRUE(first.CloseFile());  // already closed through the copy: nothing happens
     first.WriteToExternalFile(&ids, UTF8String("B4"), U16(DocumentPath()), doc.Root());
 
     OwnedMaps maps;
@@ -455,18 +455,36 @@ TEST_F(WriterFileTest, CopiesShareOneFileAndOneCount)
     EXPECT_EQ(Children(doc.Root()).size(), 1u);
 }
 
-TEST_F(WriterFileTest, UnclosedWriterLeavesAFileThatHoldsNothing)
+// Until CloseFile the records are in a temporary file; a writer (and its
+// copies) going away without it leaves the side file as it was before, or
+// none, and no temporary.
+TEST_F(WriterFileTest, UnclosedWriterLeavesThePreviousFileAndNoTemporary)
 {
     EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});
-    {
-        SubObjectPersistentIdWriter writer(doc.Doc());
-        writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    EditableDataIdToPersistentIdMap other = MakeMap({{"E9", {{9, 8}}}});
+    for (bool previous : {false, true}) {
+        SCOPED_TRACE(previous ? "over a previous file" : "no file before");
+        if (previous) {
+            SubObjectPersistentIdWriter writer(nullptr);
+            writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), nullptr);
+            writer.WriteBodyCountToExternalFile();
+            ASSERT_TRUE(writer.CloseFile());
+        }
+        const std::vector<std::uint8_t> before = previous ? ReadBytes(SidePath()) : std::vector<std::uint8_t>();
+        {
+            SubObjectPersistentIdWriter writer(doc.Doc());
+            writer.WriteToExternalFile(&other, UTF8String("B2"), U16(DocumentPath()), doc.Root());
+            SubObjectPersistentIdWriter copy(writer);
+            copy.WriteToExternalFile(&other, UTF8String("B3"), U16(DocumentPath()), doc.Root());
+            copy.WriteBodyCountToExternalFile();
+        }
+        EXPECT_EQ(qeltest::FolderNames(dir.Path()),
+                  previous ? std::vector<std::string>{"model.qelid"} : std::vector<std::string>{});
+        EXPECT_EQ(qeltest::FileExists(SidePath()) ? ReadBytes(SidePath()) : std::vector<std::uint8_t>(), before);
+        OwnedMaps maps;
+        EXPECT_EQ(Load(maps), previous);
+        EXPECT_EQ(maps.maps.count(UTF8String("B2")), 0u);
     }
-    std::vector<std::uint8_t> bytes = ReadBytes(SidePath());
-    ASSERT_GT(bytes.size(), 8u);
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 8), std::vector<std::uint8_t>(8, 0));
-    OwnedMaps maps;
-    EXPECT_FALSE(Load(maps));
 }
 
 // Little-endian encoding of what the writer is expected to write.
@@ -518,7 +536,7 @@ TEST_F(WriterFileTest, RecordsLargerThanTheWriteBuffer)
     writer.WriteToExternalFile(&second, UTF8String("B2"), U16(DocumentPath()), nullptr);
     writer.WriteToExternalFile(&first, UTF8String("B3"), U16(DocumentPath()), nullptr);
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_TRUE(writer.CloseFile());
 
     std::vector<std::uint8_t> expected;
     PutU64(expected, 3);

@@ -25,6 +25,8 @@ private:
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool FileExists(const std::string& path);
+/// The names in `folder`, sorted; a left-over temporary file shows here.
+std::vector<std::string> FolderNames(const std::string& folder);
 /// Bytes from hexadecimal text; spaces and '|' are ignored.
 std::vector<std::uint8_t> Hex(const std::string& text);
 

@@ -41,22 +41,22 @@ KorvaneBinaryDataExternalFileReader& KorvaneBinaryDataExternalFileReader::operat
 
 KorvaneBinaryDataExternalFileReader::~KorvaneBinaryDataExternalFileReader() = default;
 
-void KorvaneBinaryDataExternalFileReader::Read(void* data, std::uint64_t size)
+std::uint64_t KorvaneBinaryDataExternalFileReader::Read(void* data, std::uint64_t size)
 {
     if (!data) {
         AssertOption::IsAssertEnabled();
         throw GeneralException("The data cannot be nullptr!");
     }
     if (m_blobPath.IsEmpty() || size == 0)
-        return;
+        return 0;
     InputFile in(m_blobPath);
     if (!in.Get())
-        return;
+        return 0;
     // The bytes go from the file straight into the caller's buffer, with no
     // stream buffer between.
     std::setvbuf(in.Get(), nullptr, _IONBF, 0);
     const std::uint64_t limit = static_cast<std::uint64_t>(std::numeric_limits<std::size_t>::max());
-    std::fread(data, 1, static_cast<std::size_t>(size < limit ? size : limit), in.Get());
+    return std::fread(data, 1, static_cast<std::size_t>(size < limit ? size : limit), in.Get());
 }
 
 }  // namespace QEL

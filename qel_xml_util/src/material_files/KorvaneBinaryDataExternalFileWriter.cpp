@@ -1,9 +1,7 @@
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
 
-#include <fstream>
-#include <limits>
-
 #include "side_files/SideFileName.h"
+#include "side_files/SideFileOutput.h"
 
 namespace QEL {
 
@@ -52,16 +50,13 @@ UTF16String KorvaneBinaryDataExternalFileWriter::KorvaneBlobFileName() const
     return SideFileName::FileName(m_blobPath);
 }
 
-// The bytes go from the caller's buffer to the stream in one write.
-void KorvaneBinaryDataExternalFileWriter::Write(const void* data, std::uint64_t size)
+// The bytes go from the caller's buffer to the file in one write.
+bool KorvaneBinaryDataExternalFileWriter::Write(const void* data, std::uint64_t size)
 {
-    if ((!data && size != 0) || size > static_cast<std::uint64_t>(std::numeric_limits<std::streamsize>::max()))
-        return;
-    std::ofstream out(UTF8String(m_blobPath).Value(), std::ios::out | std::ios::binary | std::ios::trunc);
-    if (!out.is_open())
-        return;
-    if (size != 0)
-        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!data && size != 0)
+        return false;
+    SideFileOutput out(m_blobPath);
+    return out.Put(data, size) && out.Close();
 }
 
 }  // namespace QEL

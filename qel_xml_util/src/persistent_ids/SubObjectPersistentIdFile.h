@@ -12,6 +12,7 @@
 
 namespace QEL {
 
+class SideFileOutput;
 class WindowedInput;
 
 /// The ".qelid" side file (internal to the library). Every number is a
@@ -30,14 +31,13 @@ public:
     /// side file always lands beside its document.
     static UTF16String SidePath(const UTF16String& documentPath);
 
-    /// Writes the record of one body at the end of `file`, with numbers in
+    /// Puts the record of one body at the end of `out`, with numbers in
     /// file order when `swapBytes` says the host is big-endian. Data ids
-    /// whose list of id lists is empty get no entry. The record goes out in
-    /// pieces of a small buffer, so no copy of the body is held: the entry
-    /// count is written as 0 and filled in after the walk over the map (a
-    /// stream that cannot tell its position gets a counting walk first).
-    /// Returns the number of entries.
-    static std::uint64_t WriteRecord(std::FILE* file, const UTF8String& bodyId, const DataIdToPersistentIdMap& ids,
+    /// whose list of id lists is empty get no entry. No copy of the body is
+    /// held: the entry count is put as 0 and patched after the walk over
+    /// the map. Returns the number of entries; whether the bytes reached
+    /// the file is `out`'s to tell.
+    static std::uint64_t WriteRecord(SideFileOutput& out, const UTF8String& bodyId, const DataIdToPersistentIdMap& ids,
                                      bool swapBytes);
 
     /// Reads the next body record from `in` into `maps`: a new map under

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -11,13 +10,12 @@
 
 #include <gex_kernel/EntityIterator.h>
 #include <gex_kernel/Queries.h>
-#include <qel_api/IOUtil.h>
 #include <qel_api/StringUtil.h>
 
 #include "persistent_ids/SubObjectPersistentIdFile.h"
-#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "qel_xml_util/text/XStr.h"
 #include "side_files/ByteOrder.h"
+#include "side_files/SideFileOutput.h"
 #include "text/FreshElementBuilder.h"
 
 using xercesc::DOMElement;
@@ -79,19 +77,15 @@ const XMLCh* CountText(std::size_t count, std::u16string& out)
 }  // namespace
 
 struct SubObjectPersistentIdWriter::SideFile {
-    SideFile() = default;
-    SideFile(const SideFile&) = delete;
-    SideFile& operator=(const SideFile&) = delete;
-    // A file its writers never closed is closed without its count, so it
-    // reads as holding nothing.
-    ~SideFile()
-    {
-        if (file)
-            std::fclose(file);
-    }
-
-    std::FILE* file = nullptr;
+    /// Null before the file is created and after it is closed. A file its
+    /// writers never closed goes with it: the temporary is removed and the
+    /// previous side file stays.
+    std::unique_ptr<SideFileOutput> out;
     bool closed = false;
+    /// What CloseFile answered when it closed the file.
+    bool closedWhole = false;
+    /// Records handed over since the last CloseFile that no file took.
+    bool lost = false;
     std::int32_t bodyCount = 0;
 };
 
@@ -240,14 +234,20 @@ void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* i
                                                       const UTF16String& documentPath, DOMElement* infoParent)
 {
     SideFile& side = *m_sideFile;
-    if (side.closed)
+    const bool hasRecord = ids && ids->SubObjectCount() != 0;
+    if (side.closed) {
+        side.lost = side.lost || hasRecord;
         return;
-    if (!side.file) {
+    }
+    if (!side.out) {
         const UTF16String path = SubObjectPersistentIdFile::SidePath(documentPath);
-        side.file = IOUtil::OpenFile(UTF8String(path), UTF8String("wb"));
-        if (!side.file)
+        auto out = std::make_unique<SideFileOutput>(path);
+        if (!out->IsOpen()) {
+            side.lost = side.lost || hasRecord;
             return;
-        BinaryReadWriteUtil::BinaryWrite(side.file, std::uint64_t{0}, m_swapBytes);
+        }
+        out->PutU64(0, m_swapBytes);
+        side.out = std::move(out);
         if (m_document && infoParent) {
             DOMElement* info = m_document->createElement(XStr("SubObjectPersistentIdInfo").unicodeForm());
             infoParent->appendChild(info);
@@ -255,33 +255,34 @@ void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* i
             info->setAttribute(XStr("Path").unicodeForm(), AsXml(StringUtil::ExtractFileName(path)));
         }
     }
-    if (!ids || ids->SubObjectCount() == 0 || side.bodyCount == INT32_MAX)
+    if (!hasRecord)
         return;
+    if (side.bodyCount == INT32_MAX) {
+        side.lost = true;
+        return;
+    }
     ++side.bodyCount;
-    SubObjectPersistentIdFile::WriteRecord(side.file, bodyId, *ids, m_swapBytes);
+    SubObjectPersistentIdFile::WriteRecord(*side.out, bodyId, *ids, m_swapBytes);
 }
 
 void SubObjectPersistentIdWriter::WriteBodyCountToExternalFile()
 {
     SideFile& side = *m_sideFile;
-    if (!side.file || side.bodyCount <= 0)
-        return;
-    // A file that did not take every byte of its records keeps the count 0:
-    // its header never claims records that it does not hold in full.
-    if (std::fflush(side.file) != 0 || std::ferror(side.file) != 0 || std::fseek(side.file, 0, SEEK_SET) != 0)
-        return;
-    BinaryReadWriteUtil::BinaryWrite(side.file, static_cast<std::uint64_t>(side.bodyCount), m_swapBytes);
-    std::fseek(side.file, 0, SEEK_END);
+    if (side.out && side.bodyCount > 0)
+        side.out->PatchU64(0, static_cast<std::uint64_t>(side.bodyCount), m_swapBytes);
 }
 
-void SubObjectPersistentIdWriter::CloseFile()
+bool SubObjectPersistentIdWriter::CloseFile()
 {
     SideFile& side = *m_sideFile;
-    if (!side.file)
-        return;
-    std::fclose(side.file);
-    side.file = nullptr;
-    side.closed = true;
+    if (side.out) {
+        side.closedWhole = side.out->Close();
+        side.out.reset();
+        side.closed = true;
+    }
+    const bool whole = (!side.closed || side.closedWhole) && !side.lost;
+    side.lost = false;
+    return whole;
 }
 
 }  // namespace QEL

@@ -18,8 +18,9 @@ namespace QEL {
 /// missing file, so a document cannot reach a file outside the base path's
 /// folder.
 ///
-/// No file stays open between calls; a missing or short file is not
-/// reported.
+/// No file stays open between calls; Read tells how many bytes it found.
+///
+/// Threads: an object and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT KorvaneBinaryDataExternalFileReader {
 public:
     /// Derives the blob path; touches no file.
@@ -34,10 +35,14 @@ public:
 
     /// Reads up to `size` bytes from the start of the blob file into
     /// `data`; bytes behind the end of a shorter file stay unchanged, and a
-    /// missing file leaves all of `data` unchanged.
+    /// missing file leaves all of `data` unchanged. Returns the number of
+    /// bytes filled: `size` when the file held that many, fewer for a
+    /// shorter file (or a read error part-way), 0 for a missing file, a name
+    /// that is no bare file name or a `size` of 0. Callers that ignore the
+    /// answer see the same effect as before.
     /// Throws GeneralException("The data cannot be nullptr!") for a null
     /// `data`, whatever `size` is, before any file is opened.
-    void Read(void* data, std::uint64_t size);
+    std::uint64_t Read(void* data, std::uint64_t size);
 
 private:
     UTF16String m_basePath;

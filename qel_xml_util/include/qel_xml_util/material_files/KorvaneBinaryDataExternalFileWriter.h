@@ -20,8 +20,15 @@ namespace QEL {
 /// KorvaneBlobFileName() and finds the bytes again with
 /// KorvaneBinaryDataExternalFileReader.
 ///
-/// No file stays open between calls; errors of opening and writing are not
-/// reported.
+/// No file stays open between calls. Each Write replaces the blob file
+/// whole or not at all: the bytes go to a new temporary file in the blob's
+/// folder, which takes the blob file's place in one rename once every byte
+/// reached it. A Write that fails leaves the previous blob file exactly as
+/// it was (or none) and no temporary. The blob file's name is never opened
+/// for writing: a symbolic link at that name is replaced, never written
+/// through; a folder, device or FIFO at that name is not replaced.
+///
+/// Threads: an object and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT KorvaneBinaryDataExternalFileWriter {
 public:
     /// Derives the blob path; touches no file.
@@ -37,11 +44,14 @@ public:
     /// The blob file's bare name, without folder.
     UTF16String KorvaneBlobFileName() const;
 
-    /// Replaces the blob file's content with the `size` bytes at `data`
-    /// (created or truncated, binary). A size of 0 leaves an empty file. A
-    /// null `data` with a non-zero size writes nothing and leaves the file
-    /// as it was.
-    void Write(const void* data, std::uint64_t size);
+    /// Replaces the blob file with one that holds the `size` bytes at
+    /// `data`. A size of 0 leaves an empty file. True only when every byte
+    /// reached the new file and it took the blob file's place (every write,
+    /// the close and the rename checked); false when the file could not be
+    /// made, a write or the close failed (a full disk), or for a null
+    /// `data` with a non-zero size, and then the previous blob file is
+    /// untouched. Ignoring the answer is as safe as before.
+    bool Write(const void* data, std::uint64_t size);
 
 private:
     UTF16String m_basePath;

@@ -29,6 +29,8 @@ namespace QEL {
 /// entry and the complete records before it keep theirs. No buffer is
 /// larger than the bytes that are really left, and every entry holds only
 /// bytes read from the file.
+///
+/// Threads: a reader and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT KorvaneBlobExternalFileReader {
 public:
     explicit KorvaneBlobExternalFileReader(const UTF16String& fileName);

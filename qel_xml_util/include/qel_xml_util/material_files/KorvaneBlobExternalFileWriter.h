@@ -20,19 +20,34 @@ namespace QEL {
 ///              text length T, text, data length D, data
 /// so the file holding key "M1", text "abc" and bytes C4 7E is 39 bytes long.
 ///
-/// The file is created ("wb", truncating) by the first style that has an
-/// asset, with the count 0; a writer that never sees an asset leaves no
-/// file and does not touch an existing one.
+/// The file is begun by the first style that has an asset, with the count
+/// 0; a writer that never sees an asset makes no file and does not touch an
+/// existing one.
 ///
-/// Ownership and copies: the open stream and the record count live in one
-/// holder that copies made after the file was created share. Every copy
-/// appends to the same stream and adds to the same count, so the header
+/// The file is replaced whole or not at all: the records go to a new
+/// temporary file in the file's folder, and only a successful
+/// CloseQELKorvaneFile puts it in the file's place, in one rename. Until
+/// then, and for ever when the close fails or never comes, a file that was
+/// there before stays exactly as it was (or there is none), and the
+/// temporary is removed. The file's name is never opened for writing: a
+/// symbolic link at that name is replaced by the new file, never written
+/// through; a folder, device or FIFO at that name is not replaced, and the
+/// first style with an asset already answers false.
+///
+/// Ownership and copies: the output and the record count live in one
+/// holder that copies made after the file was begun share. Every copy
+/// appends to the same output and adds to the same count, so the header
 /// counts every record any of them appended; the first CloseQELKorvaneFile
-/// of any copy patches the header and closes the stream, and afterwards no
-/// copy touches it. When the last holder goes away without a close, the
-/// stream is closed without patching: the header still says 0 and the file
-/// reads as holding nothing. A copy made before the file was created is an
-/// independent writer of the same file name.
+/// of any copy patches the header and puts the file in place, and
+/// afterwards no copy touches it. When the last holder goes away without a
+/// close, the new file is dropped and the previous one stays (earlier
+/// versions left a file whose header said 0 at the file's name). A copy
+/// made before the file was begun is an independent writer of the same file
+/// name.
+///
+/// Threads: a writer and its copies share their output without a lock.
+/// They belong to one thread at a time; writers that share nothing may be
+/// used on different threads at once.
 class QEL_XML_UTIL_EXPORT KorvaneBlobExternalFileWriter {
 public:
     explicit KorvaneBlobExternalFileWriter(const UTF16String& fileName);
@@ -51,22 +66,27 @@ public:
     UTF16String KorvaneFileName() const;
 
     /// Appends the record of `style` when it is a material style with an
-    /// asset. True only when the whole record was handed to the open file
-    /// without a stream error; only then is it counted. False, with nothing
-    /// written, for a null style, a style that is no IKorvaneRenderStyle, a
-    /// null SerializedAsset(), a file that could not be created, a closed
-    /// writer, and a count that reached 2147483647. A stream error (a full
-    /// disk; a device full from the start fails at the first call) answers
-    /// false and every later call answers false too; the header then keeps
-    /// 0, since records accepted before the error may not have reached the
-    /// file. An asset with a null byte pointer is written with the data
-    /// length 0.
+    /// asset. True when the whole record was taken by the writer's output
+    /// without an error so far, and only then is it counted; whether it
+    /// reached the file is told by CloseQELKorvaneFile, since records wait
+    /// in a buffer. False, with nothing written, for a null style, a style
+    /// that is no IKorvaneRenderStyle, a null SerializedAsset(), a file that
+    /// could not be begun, a closed writer, and a count that reached
+    /// 2147483647. A write error (a full disk) answers false, and every
+    /// later call answers false too. An asset with a null byte pointer is
+    /// written with the data length 0.
     bool WriteKorvaneInfo(IRenderStyle* style);
 
-    /// Writes the record count into the header and closes the file; after a
-    /// stream error (also one that shows only now) the header keeps 0. Does
-    /// nothing when no file was created or it is already closed.
-    void CloseQELKorvaneFile();
+    /// Writes the record count into the header, closes the file and puts
+    /// it in place. True only when every record that WriteKorvaneInfo
+    /// accepted and the header reached the file: every write, the flush,
+    /// the close and the rename succeeded. True as well when no style had an
+    /// asset, so no file was to be made. False when the file could not be
+    /// begun or any write, the flush, the close or the rename failed; the
+    /// previous file, if any, is then untouched. A second close, on this
+    /// writer or a copy, repeats the first one's answer. Ignoring the
+    /// answer is as safe as before.
+    bool CloseQELKorvaneFile();
 
 private:
     struct Stream;

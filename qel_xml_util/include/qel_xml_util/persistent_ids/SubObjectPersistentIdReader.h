@@ -15,6 +15,8 @@
 namespace QEL {
 
 /// Reader of what SubObjectPersistentIdWriter wrote.
+///
+/// Threads: a reader and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT SubObjectPersistentIdReader {
 public:
     SubObjectPersistentIdReader();

@@ -31,7 +31,7 @@ namespace QEL {
 /// then the same as "Edge" elements, with "AdjacentFaceId", for data ids
 /// that are the first datax id of an edge with exactly one adjacent face.
 ///
-/// Side-file form: the first WriteToExternalFile creates the side file
+/// Side-file form: the first WriteToExternalFile starts the side file
 /// beside the document (the document path up to the last '.' of its file
 /// name, then ".qelid"; a file name without '.' gets ".qelid" appended; a
 /// dot in a folder name is never cut at; so "x.xml" and "x" in one folder
@@ -40,20 +40,36 @@ namespace QEL {
 /// and appends <SubObjectPersistentIdInfo GenerateSubObjectPersistentId=
 /// "True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
 /// appends one body record; WriteBodyCountToExternalFile stores the number
-/// of records in the header; CloseFile closes the file.
+/// of records in the header; CloseFile ends the file and tells whether it
+/// was written whole.
+///
+/// The side file is replaced whole or not at all: the records go to a new
+/// temporary file in the document's folder, and only a successful CloseFile
+/// puts it in the side file's place, in one rename. Until then, and for
+/// ever when CloseFile fails or never comes, a side file that was there
+/// before stays exactly as it was (or there is none), and the temporary is
+/// removed. The side file's name is never opened for writing: a symbolic
+/// link at that name is replaced by the new file, never written through. A
+/// folder, device or FIFO at that name is not replaced: the file cannot be
+/// created.
 ///
 /// Calling order is forgiving:
 /// - WriteBodyCountToExternalFile may come more than once, and records may
-///   be written after it: each call stores the current count, and the
-///   stream goes back to the end, so records only ever append.
+///   be written after it: each call stores the current count, and records
+///   only ever append.
 /// - After CloseFile the writer is done: further writes, counts and closes
 ///   do nothing, and the closed file is neither reopened nor truncated.
 /// - Copies (copy construction or assignment) share one side file and one
 ///   body count; the file is closed once, by CloseFile on any of them.
-/// - When the last writer sharing a still-open side file goes away, the
-///   file is closed without storing the count: a file whose writer never
-///   wrote its count reads as holding nothing.
-/// - At most 2147483647 body records are written; later ones are dropped.
+/// - When the last writer sharing a side file that was never closed goes
+///   away, the new file is dropped and the previous one stays (earlier
+///   versions left a file whose header said 0 at the side file's name).
+/// - At most 2147483647 body records are written; later ones are dropped
+///   and make CloseFile answer false.
+///
+/// Threads: a writer and its copies share one side file without a lock.
+/// They belong to one thread at a time; writers that share nothing may be
+/// used on different threads at once.
 class QEL_XML_UTIL_EXPORT SubObjectPersistentIdWriter {
 public:
     explicit SubObjectPersistentIdWriter(xercesc::DOMDocument* document);
@@ -68,14 +84,25 @@ public:
     void WriteToXmlDocument(IBrep* brep, BODY* body, xercesc::DOMElement* parent,
                             std::map<UTF8String, xercesc::DOMElement*>* faceElements);
 
-    /// A side file that cannot be created leaves no trace; the next call
-    /// tries again. A null or empty `ids` writes no record (the file and the
-    /// info element are still made by the first call).
+    /// A side file that cannot be created leaves no trace (no info
+    /// element); the next call tries again. A null or empty `ids` writes no
+    /// record (the file and the info element are still made by the first
+    /// call). The info element names the side file as soon as it is begun;
+    /// the file is there once CloseFile answered true.
     void WriteToExternalFile(DataIdToPersistentIdMap* ids, const UTF8String& bodyId, const UTF16String& documentPath,
                              xercesc::DOMElement* infoParent);
     /// Stores the number of body records at offset 0 when it is not 0.
     void WriteBodyCountToExternalFile();
-    void CloseFile();
+    /// Flushes the records, closes the file and puts it in the side file's
+    /// place. True only when every record handed over since the previous
+    /// CloseFile reached the side file: every write, the flush, the close
+    /// and the rename succeeded. True as well when nothing was to be
+    /// written (no call brought a record and no file was begun). False when
+    /// any of that failed (a full disk, a missing folder, a record dropped
+    /// after the close or beyond the record limit); the previous side file,
+    /// if any, is then untouched. Ignoring the answer is as safe as before.
+    /// Copies share the answer: a later CloseFile on any of them repeats it.
+    bool CloseFile();
 
 private:
     struct SideFile;

@@ -233,6 +233,42 @@ TEST_F(WriterXmlTest, ShortcutsMakeTheSameDocumentAsThePlainCalls)
     typed->release();
 }
 
+// The body's data ids in one table: a face with far more data ids than the
+// body has faces and edges, a data id that is a face's and an edge's at
+// once (both elements), two boundary edges under one data id (the first
+// edge's face), data ids that differ in one character or only in length.
+TEST(WriterXmlKindsTest, EveryDataIdOfTheBodyFoundOnce)
+{
+    GEX::BodyBuilder builder;
+    std::vector<std::string> many;
+    for (int i = 0; i < 300; ++i)
+        many.push_back("M" + std::to_string(i));
+    FACE* big = builder.Face(many);
+    FACE* other = builder.Face({"Both", "Same"});
+    builder.Edge({"Both"}, {big});
+    builder.Edge({"Twice"}, {other});
+    builder.Edge({"Twice"}, {big});
+    builder.Edge({"M3x"}, {other});
+    Entries entries;
+    for (const char* id : {"M299", "Twice", "M1", "Both", "M3", "M3x", "M30", "Same", "M", "M3000"})
+        entries.push_back({id, {{static_cast<int>(entries.size())}}});
+    auto brep = MakeBrep(builder.Release(), entries);
+    NewDocument doc;
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
+                                                "Face M299 [1: 0]",
+                                                "Face M1 [1: 2]",
+                                                "Face Both [1: 3]",
+                                                "Face M3 [1: 4]",
+                                                "Face M30 [1: 6]",
+                                                "Face Same [1: 7]",
+                                                "Edge Twice adj=Both [1: 1]",
+                                                "Edge Both adj=M0 [1: 3]",
+                                                "Edge M3x adj=Both [1: 5]",
+                                            }));
+}
+
 TEST(WriterXmlTextTest, DataIdsOutsideAsciiKeepTheirCharacters)
 {
     GEX::BodyBuilder builder;

@@ -3,15 +3,12 @@
 #include <charconv>
 #include <climits>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include <gex_kernel/EntityIterator.h>
-#include <gex_kernel/Queries.h>
 #include <qel_api/StringUtil.h>
 
+#include "persistent_ids/FaceAndEdgeIndex.h"
 #include "persistent_ids/SubObjectPersistentIdFile.h"
 #include "qel_xml_util/text/XStr.h"
 #include "side_files/ByteOrder.h"
@@ -89,8 +86,17 @@ struct SubObjectPersistentIdWriter::SideFile {
     std::int32_t bodyCount = 0;
 };
 
+// The names and text buffers of one write, and the making of its elements.
 struct SubObjectPersistentIdWriter::XmlNames {
     explicit XmlNames(xercesc::DOMDocument* document) : build(document) {}
+
+    // The element of one sub-object with its id lists below it, not yet
+    // appended anywhere: `element` is the caller's element to complete, or
+    // null for a new one. A new element and everything below it are built
+    // before the element joins the tree; an element of the caller's takes
+    // the plain calls.
+    DOMElement* Complete(DOMElement* element, const PersistentIdSetSet& lists, const UTF8String& dataId, bool isFace,
+                         const std::string* adjacentFace);
 
     FreshElementBuilder build;
     XStr face{"Face"};
@@ -104,6 +110,36 @@ struct SubObjectPersistentIdWriter::XmlNames {
     std::u16string valueText;
     std::u16string countText;
 };
+
+DOMElement* SubObjectPersistentIdWriter::XmlNames::Complete(DOMElement* element, const PersistentIdSetSet& lists,
+                                                            const UTF8String& dataId, bool isFace,
+                                                            const std::string* adjacentFace)
+{
+    const bool fresh = !element;
+    const bool adjacent = !isFace && adjacentFace && !adjacentFace->empty();
+    if (fresh) {
+        element = build.Element((isFace ? face : edge).unicodeForm());
+        build.Attribute(element, id.unicodeForm(), XmlText(dataId.Str(), valueText), adjacent ? 2 : 1);
+        if (adjacent)
+            build.Attribute(element, adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, valueText));
+    } else if (adjacent) {
+        element->setAttribute(adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, valueText));
+    }
+
+    DOMElement* idsElement = build.Element(persistentIds.unicodeForm());
+    build.Attribute(idsElement, count.unicodeForm(), CountText(lists.Size(), countText));
+    for (const PersistentIdSet& list : lists) {
+        IdListText(list, idText);
+        DOMElement* idElement = build.Element(persistentId.unicodeForm());
+        build.Attribute(idElement, id.unicodeForm(), AsXml(idText));
+        build.Append(idsElement, idElement);
+    }
+    if (fresh)
+        build.Append(element, idsElement);
+    else
+        element->appendChild(idsElement);
+    return element;
+}
 
 SubObjectPersistentIdWriter::SubObjectPersistentIdWriter(xercesc::DOMDocument* document)
     : m_swapBytes(ByteOrder::SideFileSwap()),
@@ -129,61 +165,24 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
     if (n == 0)
         return;
 
-    // Sized once for the body's faces and edges: stepping the walks costs
-    // next to nothing, growing the tables step by step does not.
-    std::size_t faceCount = 0;
-    for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it)
-        ++faceCount;
-    std::size_t edgeCount = 0;
-    for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it)
-        ++edgeCount;
-
-    std::unordered_set<std::string> faceIds;
-    faceIds.reserve(faceCount);
-    for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it) {
-        GEX::gex_array<DXID_DATA> records;
-        trq_get_datax_id(static_cast<FACE*>(it), records);
-        for (const DXID_DATA* r = records.begin(); r != records.end(); ++r)
-            faceIds.insert(r->dx_id());
-    }
-
-    std::unordered_map<std::string, std::string> edgeToFace;
-    edgeToFace.reserve(edgeCount);
-    for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it) {
-        EDGE* edge = it;
-        if (!edge)
-            continue;
-        GEX::gex_array<FACE*> faces;
-        TRQ_QUERY::get_faces(edge, faces);
-        if (faces.end() - faces.begin() != 1)
-            continue;
-        GEX::gex_array<DXID_DATA> edgeRecords;
-        GEX::gex_array<DXID_DATA> faceRecords;
-        trq_get_datax_id(edge, edgeRecords);
-        trq_get_datax_id(faces[0], faceRecords);
-        if (edgeRecords.begin() != edgeRecords.end() && faceRecords.begin() != faceRecords.end())
-            edgeToFace.emplace(edgeRecords[0].dx_id(), faceRecords[0].dx_id());
-    }
-
-    // Face elements as the walk over the map meets their data ids; the data
-    // ids of edges are noted for the edge elements, which follow them all.
-    std::vector<std::pair<std::size_t, const std::string*>> edges;
+    // Face elements join the parent as the walk over the map meets their
+    // data ids; edge elements are made then too and join after them all.
+    const FaceAndEdgeIndex kinds(body);
+    std::vector<DOMElement*> edges;
     XmlNames names(m_document);
     for (std::size_t i = 0; i < n; ++i) {
         const UTF8String dataId = ids->DataId(i);
         const PersistentIdSetSet& lists = ids->PersistentID(dataId);
         if (lists.IsEmpty())
             continue;
-        if (faceIds.count(dataId.Str()) != 0)
+        const FaceAndEdgeIndex::Found found = kinds.Find(dataId.Str());
+        if (found.face)
             CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, true, nullptr, faceElements);
-        auto adjacent = edgeToFace.find(dataId.Str());
-        if (adjacent != edgeToFace.end())
-            edges.emplace_back(i, &adjacent->second);
+        if (found.edgeFace)
+            edges.push_back(names.Complete(nullptr, lists, dataId, false, found.edgeFace));
     }
-    for (const auto& edge : edges) {
-        const UTF8String dataId = ids->DataId(edge.first);
-        CreateSubObjectPersistentIdsNode(names, parent, ids->PersistentID(dataId), dataId, false, edge.second, nullptr);
-    }
+    for (DOMElement* edge : edges)
+        parent->appendChild(edge);
 }
 
 void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& names, DOMElement* parent,
@@ -200,34 +199,7 @@ void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& nam
         if (found != faceElements->end())
             element = found->second;
     }
-    // A new element and everything below it are built before the element
-    // joins the parent; an element of the caller's takes the plain calls.
-    const FreshElementBuilder& build = names.build;
-    const bool fresh = !element;
-    const bool adjacent = !isFace && adjacentFace && !adjacentFace->empty();
-    if (fresh) {
-        element = build.Element((isFace ? names.face : names.edge).unicodeForm());
-        build.Attribute(element, names.id.unicodeForm(), XmlText(dataId.Str(), names.valueText), adjacent ? 2 : 1);
-        if (adjacent)
-            build.Attribute(element, names.adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, names.valueText));
-    } else if (adjacent) {
-        element->setAttribute(names.adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, names.valueText));
-    }
-
-    DOMElement* idsElement = build.Element(names.persistentIds.unicodeForm());
-    build.Attribute(idsElement, names.count.unicodeForm(), CountText(lists.Size(), names.countText));
-    std::u16string& text = names.idText;
-    for (const PersistentIdSet& list : lists) {
-        IdListText(list, text);
-        DOMElement* idElement = build.Element(names.persistentId.unicodeForm());
-        build.Attribute(idElement, names.id.unicodeForm(), AsXml(text));
-        build.Append(idsElement, idElement);
-    }
-    if (fresh)
-        build.Append(element, idsElement);
-    else
-        element->appendChild(idsElement);
-    parent->appendChild(element);
+    parent->appendChild(names.Complete(element, lists, dataId, isFace, adjacentFace));
 }
 
 void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* ids, const UTF8String& bodyId,

@@ -287,6 +287,38 @@ TEST(QelxmlDump, TextsThatAreNotPlainStayValidJson)
         << r.out;
 }
 
+// What a hostile file can make the tool print is bounded: long texts are
+// shown in part, and the whole output stops at its limit as valid JSON.
+TEST(QelxmlDump, LongTextsAndLongOutputAreBounded)
+{
+    const std::string key(10000, 'k');
+    Bytes file = Hex("01 00 00 00 00 00 00 00 | 10 27 00 00 00 00 00 00");
+    file.insert(file.end(), key.begin(), key.end());
+    const Bytes rest = Hex("00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00");
+    file.insert(file.end(), rest.begin(), rest.end());
+    ToolResult r = DumpBytes(file, "long.qelkorvane");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectJson(r.out);
+    EXPECT_NE(r.out.find("\"key\": \"" + std::string(4096, 'k') + " ... (10000 bytes in all)\""), std::string::npos);
+
+    // Many ids: the dump stops after about 1000 bytes, closed and told.
+    Bytes ids = Hex("01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 42 31 | 01 00 00 00 00 00 00 00 | 02 00 00 00 "
+                    "00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | E8 03 00 00 00 00 00 00");
+    ids.resize(ids.size() + 1000 * 8, 0);
+    r = DumpBytes(ids, "many.qelid", {"--max-output", "1000"});
+    EXPECT_EQ(r.status, 1);
+    ExpectJson(r.out);
+    EXPECT_LT(r.out.size(), 1400u) << r.out;
+    EXPECT_NE(r.out.find("\"truncated\": {\"offset\": "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\"damage\""), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("qelxml: many.qelid: output stopped at the limit of 1000 bytes (--max-output) at offset "),
+              std::string::npos)
+        << r.err;
+    r = DumpBytes(ids, "many.qelid");
+    EXPECT_EQ(r.status, 0) << r.err;
+    ExpectJson(r.out);
+}
+
 TEST(QelxmlDump, FileErrorsNameThePathAndTheReason)
 {
     TempDir dir;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -154,6 +155,103 @@ TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
             EXPECT_NE(r.err.find("not followed"), std::string::npos) << r.err;
         }
     }
+}
+
+// A link is resolved before it is followed: to a file or folder outside, or
+// to a system file, it is not; to a file inside, it is.
+TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
+{
+    TempDir dir;
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    MakeFolder(dir.File("doc"));
+    MakeFolder(dir.File("doc/sub"));
+    MakeFolder(dir.File("outside"));
+    WriteBytes(dir.File("outside/secret.qelid"), golden);
+    WriteBytes(dir.File("doc/sub/real.qelid"), golden);
+    ASSERT_EQ(symlink("../outside/secret.qelid", dir.File("doc/to-secret.qelid").c_str()), 0);
+    ASSERT_EQ(symlink("../outside", dir.File("doc/to-outside").c_str()), 0);
+    ASSERT_EQ(symlink("/etc/passwd", dir.File("doc/passwd.qelid").c_str()), 0);
+    ASSERT_EQ(symlink("sub/real.qelid", dir.File("doc/inside.qelid").c_str()), 0);
+    struct Case {
+        const char* path;
+        bool followed;
+    };
+    for (const Case& c : {Case{"inside.qelid", true}, Case{"to-secret.qelid", false},
+                          Case{"to-outside/secret.qelid", false}, Case{"passwd.qelid", false}}) {
+        SCOPED_TRACE(c.path);
+        WriteText(dir.File("doc/scene.xml"),
+                  std::string("<Scene><SubObjectPersistentIdInfo Path=\"") + c.path + "\"/></Scene>");
+        const ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.File("doc"));
+        EXPECT_EQ(r.status, c.followed ? 0 : 1) << r.err;
+        EXPECT_EQ(r.out.find("\"bodyId\": \"B1\"") != std::string::npos, c.followed) << r.out;
+        EXPECT_EQ(r.out.find("root:"), std::string::npos);
+        if (!c.followed) {
+            EXPECT_NE(r.out.find("\"error\": \"not followed: "), std::string::npos) << r.out;
+        }
+    }
+}
+
+// Neither the document nor a side file it names is waited for when it is a
+// FIFO: both are refused as no regular file.
+TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.File("side.qelid").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.File("fifo.xml").c_str(), 0600), 0);
+    WriteText(dir.File("scene.xml"), "<Scene><SubObjectPersistentIdInfo Path=\"side.qelid\"/></Scene>");
+    ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"error\": \"cannot open: not a regular file\""), std::string::npos) << r.out;
+    r = RunQelxml({"ids", "fifo.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelxml: fifo.xml: cannot open: not a regular file\n");
+    r = RunQelxml({"check", "side.qelid", "scene.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind("side.qelid: cannot open: not a regular file\n", 0), 0u) << r.out;
+}
+
+TEST(QelxmlIds, FilesThatAreNoXmlDocumentSaySo)
+{
+    TempDir dir;
+    WriteBytes(dir.File("scene.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteText(dir.File("empty.xml"), "");
+    ToolResult r = RunQelxml({"ids", "scene.qelid"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "qelxml: scene.qelid: not an XML document; it decodes cleanly as a .qelid file (qelxml dump or "
+                     "check show it)\n");
+    r = RunQelxml({"ids", "empty.xml"}, dir.Path());
+    EXPECT_EQ(r.err, "qelxml: empty.xml: not an XML document (the file is empty)\n");
+
+    // Past the largest document the tool parses (a sparse file: no disk).
+    const std::string big = dir.File("big.xml");
+    WriteText(big, "<Scene>");
+    ASSERT_EQ(truncate(big.c_str(), (off_t{256} << 20) + 1), 0);
+    r = RunQelxml({"ids", "big.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelxml: big.xml: refused: the document is 268435457 bytes, more than the 268435456 bytes the "
+                     "tool reads\n");
+}
+
+TEST(QelxmlIds, OutputStopsAtItsLimitAsValidJson)
+{
+    TempDir dir;
+    std::string scene = "<Scene>";
+    for (int i = 0; i < 200; ++i)
+        scene += "<Body ID=\"B" + std::to_string(i) +
+                 "\"><Face ID=\"F\"><PersistentIds><PersistentId ID=\"1\"/></PersistentIds></Face></Body>";
+    WriteText(dir.File("many.xml"), scene + "</Scene>");
+    const ToolResult r = RunQelxml({"ids", "--max-output", "2000", "many.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    std::string error;
+    EXPECT_TRUE(IsValidJson(r.out, error)) << error << r.out;
+    EXPECT_LT(r.out.size(), 3000u);
+    EXPECT_NE(r.out.find("\"truncated\": \"output limit of 2000 bytes reached\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "qelxml: many.xml: output stopped at the limit of 2000 bytes (--max-output); the listing is not "
+                     "complete\n");
+    const ToolResult all = RunQelxml({"ids", "--max-output=0", "many.xml"}, dir.Path());
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("\"id\": \"B199\""), std::string::npos);
 }
 
 TEST(QelxmlIds, DocumentsThatAreNotReadable)

@@ -158,6 +158,14 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
     }
     if (!named)
         return false;
+    // What is left unresolved does not exist; a link there (one that points
+    // nowhere yet) could still lead outside once its target appears.
+    boost::filesystem::path prefix;
+    for (const boost::filesystem::path& piece : file) {
+        prefix /= piece;
+        if (boost::filesystem::is_symlink(boost::filesystem::symlink_status(prefix, error)))
+            return false;
+    }
     path = FromHostPath(file);
     return true;
 }

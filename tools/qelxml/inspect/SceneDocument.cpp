@@ -60,6 +60,7 @@ std::string WhatItIs(InputFile& file)
 bool LooksLikeXml(std::FILE* file)
 {
     unsigned char head[64];
+    std::fseek(file, 0, SEEK_SET);
     const std::size_t got = std::fread(head, 1, sizeof head, file);
     std::fseek(file, 0, SEEK_SET);
     std::size_t i = 0;

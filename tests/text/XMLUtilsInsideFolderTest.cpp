@@ -1,0 +1,134 @@
+// XMLUtils::GetFilePathInsideDocumentFolder: a "Path" is followed only to
+// something inside the document's folder, links resolved.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <boost/filesystem.hpp>
+
+#include "qel_xml_util/text/XMLUtils.h"
+#include "support/DomTestUtil.h"
+#include "support/TempDir.h"
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XMLUtils;
+using qeltest::ParsedDocument;
+using qeltest::TempDir;
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+// A document folder "doc" with a file and a sub-folder, a folder "outside"
+// beside it with a file, and links of every kind in "doc".
+class InsideFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_dir.File("doc/sub"));
+        fs::create_directories(m_dir.File("outside"));
+        qeltest::WriteBytes(m_dir.File("doc/model.qelid"), {1});
+        qeltest::WriteBytes(m_dir.File("doc/sub/part.qelid"), {2});
+        qeltest::WriteBytes(m_dir.File("outside/secret.qelid"), {3});
+#if !defined(_WIN32)
+        fs::create_symlink("../outside/secret.qelid", m_dir.File("doc/to-secret.qelid"));
+        fs::create_symlink("../outside", m_dir.File("doc/to-outside"));
+        fs::create_symlink("/etc/passwd", m_dir.File("doc/passwd.qelid"));
+        fs::create_symlink("sub/part.qelid", m_dir.File("doc/to-part.qelid"));
+        fs::create_symlink("sub", m_dir.File("doc/to-sub"));
+        fs::create_symlink("..", m_dir.File("doc/sub/up"));
+        fs::create_symlink("../outside/later.qelid", m_dir.File("doc/dangling.qelid"));
+#endif
+        m_folder = fs::canonical(m_dir.File("doc")).string();
+    }
+
+    // The answer for `path` written in a document at `document`.
+    bool Inside(const std::string& path, std::string& resolved, const std::string& document = std::string())
+    {
+        ParsedDocument doc("<Info Path='" + path + "'/>");
+        UTF16String result(UTF8String("untouched"));
+        const bool inside = XMLUtils::GetFilePathInsideDocumentFolder(
+            doc.Root(), UTF16String(UTF8String(document.empty() ? m_dir.File("doc/scene.xml") : document)), result);
+        resolved = UTF8String(result).Str();
+        return inside;
+    }
+
+    TempDir m_dir;
+    std::string m_folder;
+};
+
+TEST_F(InsideFolderTest, PathsThatStayInsideResolveToTheFile)
+{
+    struct Case {
+        const char* path;
+        const char* resolved;  // below the document's folder
+    };
+    const Case cases[] = {
+        {"model.qelid", "model.qelid"},
+        {"sub/part.qelid", "sub/part.qelid"},
+        {"./sub/../model.qelid", "model.qelid"},
+        {"missing.qelid", "missing.qelid"},  // may be made later
+        {"sub/missing/deeper.qelid", "sub/missing/deeper.qelid"},
+        {"/model.qelid", "model.qelid"},  // GetFilePath appends it to the folder
+#if !defined(_WIN32)
+        {"to-part.qelid", "sub/part.qelid"},
+        {"to-sub/part.qelid", "sub/part.qelid"},
+        {"sub/up/model.qelid", "model.qelid"},
+#endif
+    };
+    for (const Case& c : cases) {
+        std::string resolved;
+        EXPECT_TRUE(Inside(c.path, resolved)) << c.path;
+        EXPECT_EQ(resolved, m_folder + "/" + c.resolved) << c.path;
+    }
+}
+
+TEST_F(InsideFolderTest, PathsThatLeaveTheFolderAreRefusedAndLeaveTheResultUntouched)
+{
+    const char* const cases[] = {
+        "../outside/secret.qelid",
+        "sub/../../outside/secret.qelid",
+        "..",
+        "",
+        ".",
+        "sub/..",
+#if !defined(_WIN32)
+        "to-secret.qelid",
+        "to-outside/secret.qelid",
+        "to-outside",
+        "passwd.qelid",
+        "sub/up/../outside/secret.qelid",
+        "dangling.qelid",
+#endif
+    };
+    for (const char* path : cases) {
+        std::string resolved;
+        EXPECT_FALSE(Inside(path, resolved)) << path;
+        EXPECT_EQ(resolved, "untouched") << path;
+    }
+}
+
+TEST_F(InsideFolderTest, DocumentsGivenRelativeOrInAFolderThatIsNot)
+{
+    std::string resolved;
+    // A document named without a folder lives in the current directory.
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir.File("doc"));
+    EXPECT_TRUE(Inside("sub/part.qelid", resolved, "scene.xml"));
+    EXPECT_EQ(resolved, m_folder + "/sub/part.qelid");
+    EXPECT_FALSE(Inside("../outside/secret.qelid", resolved, "scene.xml"));
+    fs::current_path(before);
+
+    EXPECT_FALSE(Inside("model.qelid", resolved, m_dir.File("no-such-folder/scene.xml")));
+
+    ParsedDocument noPath("<Info/>");
+    UTF16String result(UTF8String("untouched"));
+    EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(noPath.Root(),
+                                                           UTF16String(UTF8String(m_dir.File("doc/s.xml"))), result));
+    EXPECT_FALSE(
+        XMLUtils::GetFilePathInsideDocumentFolder(nullptr, UTF16String(UTF8String(m_dir.File("doc/s.xml"))), result));
+    EXPECT_EQ(UTF8String(result).Str(), "untouched");
+}
+
+}  // namespace

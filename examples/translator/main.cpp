@@ -15,8 +15,9 @@
 //     qel_example_translator FOLDER
 //
 // writes FOLDER/cup.xml and its side files (FOLDER is made when missing).
-// Exit status: 0 when everything came back as written, 1 when anything did
-// not (each difference on standard error), 2 for wrong usage.
+// Exit status: 0 when everything was written and came back as written, 1
+// when anything was not (each failed check on standard error), 2 for wrong
+// usage.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -160,15 +161,15 @@ bool SaveDocument(DOMDocument* doc, const UTF16String& path)
 }
 
 // ---------------------------------------------------------------------------
-// Comparing what came back.
+// Checks of what was written and what came back.
 
-int g_differences = 0;
+int g_failures = 0;
 
-void Expect(bool same, const std::string& what)
+void Expect(bool holds, const std::string& what)
 {
-    if (!same) {
-        std::fprintf(stderr, "DIFFERENT: %s\n", what.c_str());
-        ++g_differences;
+    if (!holds) {
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+        ++g_failures;
     }
 }
 
@@ -217,6 +218,7 @@ void ExpectEntries(const std::map<std::string, std::string>& got, const std::map
 // written.
 bool WriteScene(const UTF16String& documentPath)
 {
+    const int before = g_failures;
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
     DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
     DOMElement* root = doc->getDocumentElement();
@@ -237,7 +239,7 @@ bool WriteScene(const UTF16String& documentPath)
     writer.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
     writer.WriteToExternalFile(brep.PersistentIDsMap(), brep.Id(), documentPath, root);  // cup.qelid
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    Expect(writer.CloseFile(), "the .qelid side file is written whole");  // else the previous one stays
 
     // A material style with its asset, the asset into cup.qelkorvane.
     QEL::XMLKorvaneStyle materialStyle(UTF8String(kMaterialId), UTF16String(u"Glazed clay"));
@@ -255,22 +257,21 @@ bool WriteScene(const UTF16String& documentPath)
     const std::vector<QEL::IRenderStyle*> styles = {&materialStyle};
     const UTF16String assetFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(documentPath);
     QEL::KorvaneBlobExternalFileWriter assetWriter(assetFile);
-    bool written = true;
     for (QEL::IRenderStyle* s : styles)
-        written = assetWriter.WriteKorvaneInfo(s) && written;
-    assetWriter.CloseQELKorvaneFile();
+        Expect(assetWriter.WriteKorvaneInfo(s), "the material style's asset record is taken");
+    Expect(assetWriter.CloseQELKorvaneFile(), "the material asset file is written whole");
 
     // Binary data beside the document; the document records its name and size.
     const std::vector<unsigned char>& bytes = kBlobBytes;
     QEL::KorvaneBinaryDataExternalFileWriter blob(documentPath, UTF8String("VORMAssetReferencesBlob"));
-    blob.Write(bytes.data(), bytes.size());  // cup.qelkorvaneblob
+    Expect(blob.Write(bytes.data(), bytes.size()), "the binary data is written whole");  // cup.qelkorvaneblob
     DOMElement* data = AddElement(doc, root, "AssetReferences");
     data->setAttribute(XStr("File").unicodeForm(), blob.KorvaneBlobFileName().Value());
     data->setAttribute(XStr("Size").unicodeForm(), XStr(std::uint64_t{bytes.size()}).unicodeForm());
 
-    written = SaveDocument(doc, documentPath) && written;
+    Expect(SaveDocument(doc, documentPath), "the document is saved");
     doc->release();
-    return written;
+    return g_failures == before;
 }
 
 // ---------------------------------------------------------------------------
@@ -371,8 +372,9 @@ void ReadAndCheckScene(const UTF16String& documentPath)
         Expect(size == kBlobBytes.size(), "recorded blob size");
         if (size == kBlobBytes.size()) {  // never allocate what a document merely claims
             std::vector<unsigned char> buffer(size, 0xEE);
-            QEL::KorvaneBinaryDataExternalFileReader(documentPath, blobFile).Read(buffer.data(), size);
-            Expect(buffer == kBlobBytes, "blob bytes");
+            const std::uint64_t filled =
+                QEL::KorvaneBinaryDataExternalFileReader(documentPath, blobFile).Read(buffer.data(), size);
+            Expect(filled == size && buffer == kBlobBytes, "blob bytes");
         }
     }
 }
@@ -405,14 +407,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "Xerces-C++ failed to initialise\n");
         return 1;
     }
-    const bool written = WriteScene(documentPath);
-    Expect(written, "every file of the scene is written");
-    if (written)
+    if (WriteScene(documentPath))
         ReadAndCheckScene(documentPath);
     XMLPlatformUtils::Terminate();
 
-    if (g_differences != 0) {
-        std::fprintf(stderr, "%d difference(s) in %s\n", g_differences, UTF8String(documentPath).Value());
+    if (g_failures != 0) {
+        std::fprintf(stderr, "%d check(s) failed for %s\n", g_failures, UTF8String(documentPath).Value());
         return 1;
     }
     std::printf("translator: %s and its side files came back as written\n", UTF8String(documentPath).Value());

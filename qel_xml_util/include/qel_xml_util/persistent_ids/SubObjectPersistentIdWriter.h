@@ -36,9 +36,8 @@ namespace QEL {
 /// name, then ".qelid"; a file name without '.' gets ".qelid" appended; a
 /// dot in a folder name is never cut at; so "x.xml" and "x" in one folder
 /// both write "x.qelid": documents sharing a folder need distinct stems),
-/// writes the body count 0
-/// and appends <SubObjectPersistentIdInfo GenerateSubObjectPersistentId=
-/// "True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
+/// writes the body count 0 and appends <SubObjectPersistentIdInfo
+/// GenerateSubObjectPersistentId="True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
 /// appends one body record; WriteBodyCountToExternalFile stores the number
 /// of records in the header; CloseFile ends the file and tells whether it
 /// was written whole.

@@ -13,10 +13,11 @@ namespace QEL {
 /// a file. The blob is the file `blobFileName` in the folder of `basePath`
 /// (only the folder matters). `blobFileName` comes from the caller's
 /// document and must be a bare file name: one that is empty, "." or "..",
-/// or holds a path separator ('/' or '\'), a zero character or (on
-/// Windows) a drive colon names no blob, and Read then behaves as for a
-/// missing file, so a document cannot reach a file outside the base path's
-/// folder.
+/// or holds a separator of the host ('/'; on Windows also '\'), a zero
+/// character or (on Windows) a drive colon names no blob, and Read then
+/// behaves as for a missing file, so a document cannot reach a file
+/// outside the base path's folder. ('\' and ':' are characters of a file
+/// name on POSIX hosts.)
 ///
 /// No file stays open between calls; Read tells how many bytes it found.
 ///
@@ -39,7 +40,8 @@ public:
     /// bytes filled: `size` when the file held that many, fewer for a
     /// shorter file (or a read error part-way), 0 for a missing file, a name
     /// that is no bare file name or a `size` of 0. Callers that ignore the
-    /// answer see the same effect as before.
+    /// answer see the same effect as before. Only a regular file is read: a
+    /// FIFO, a device or a folder counts as missing, at once.
     /// Throws GeneralException("The data cannot be nullptr!") for a null
     /// `data`, whatever `size` is, before any file is opened.
     std::uint64_t Read(void* data, std::uint64_t size);

@@ -18,7 +18,8 @@ namespace QEL {
 /// with the host's separator; a base path without a folder puts the blob in
 /// the current directory, so give an absolute path). The caller records
 /// KorvaneBlobFileName() and finds the bytes again with
-/// KorvaneBinaryDataExternalFileReader.
+/// KorvaneBinaryDataExternalFileReader: a reader made from the same base
+/// path and that name always reaches this file.
 ///
 /// No file stays open between calls. Each Write replaces the blob file
 /// whole or not at all: the bytes go to a new temporary file in the blob's

@@ -39,12 +39,17 @@ public:
     ~KorvaneBlobExternalFileReader();
 
     /// Fills `assets` from the file. False, with `assets` unchanged, when the
-    /// file cannot be opened or is no regular file (a pipe or a device,
-    /// whose length cannot bound what it announces). Otherwise `assets` is emptied first (without
-    /// releasing what it pointed to) and the result is false when the
-    /// header's record count is 0 or unreadable, else true, also when the
-    /// file ends before its count says. An allocation failure propagates;
-    /// the entries made before it stay in `assets` and are the caller's.
+    /// file cannot be opened or is no regular file (a FIFO, a device or a
+    /// folder: answered at once, without waiting for a writer). Otherwise
+    /// `assets` is emptied first (without releasing what it pointed to) and
+    /// the result is false when the header's record count is 0 or
+    /// unreadable, else true, also when the file ends before its count
+    /// says. An allocation failure propagates; the entries made before it
+    /// stay in `assets` and are the caller's.
+    /// Bounds: time grows with the file's size, whatever its count says;
+    /// memory with what has been read (a key, text or data buffer is never
+    /// larger than the bytes the file still holds; reading goes through a
+    /// window of at most 256 KiB).
     bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets);
 
 private:

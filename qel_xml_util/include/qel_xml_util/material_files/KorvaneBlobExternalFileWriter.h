@@ -56,8 +56,10 @@ public:
     ~KorvaneBlobExternalFileWriter();
 
     /// `path` up to the last '.' of its file name, then ".qelkorvane"; a
-    /// file name without '.' keeps all of `path`. Both '/' and '\' end a
-    /// directory, so a '.' in a folder name never cuts the path. Documents
+    /// file name without '.' keeps all of `path`. The file name begins after
+    /// the host's last separator ('/'; on Windows also '\' and a drive
+    /// prefix such as "C:"), so a '.' in a folder name never cuts the path;
+    /// every side file of a document is named by this one rule. Documents
     /// sharing a folder need distinct stems: "x.xml" and "x" both give
     /// "x.qelkorvane".
     static UTF16String ConstructKorvaneFileName(const UTF16String& path);

@@ -75,7 +75,9 @@ public:
     /// A byte block. Releases `data` (delete[]) first and sets it null, then
     /// reads the length word into `size` and, when it is not 0, the bytes
     /// into a block made with new[] that the caller owns (release with
-    /// delete[] or pass it back to the next ReadData).
+    /// delete[] or pass it back to the next ReadData). When the block cannot
+    /// be allocated, std::bad_alloc reaches the caller with `size` already
+    /// stored and `data` null.
     ///
     /// A length word larger than the bytes left in the file (a damaged or
     /// truncated file) reads nothing more: `data` stays null, `size` is 0
@@ -87,7 +89,8 @@ public:
     /// consumed. An unreadable length word gives the empty string. A length
     /// word larger than the bytes left gives the empty string and leaves the
     /// stream at the end of the file. False only for a null file, which
-    /// leaves `text` unchanged.
+    /// leaves `text` unchanged, as does a buffer that cannot be allocated
+    /// (std::bad_alloc reaches the caller).
     static bool ReadData(std::FILE* file, UTF8String& text, bool swapBytes);
 
     /// Length word Bytes(), then the bytes of Value() in one write.

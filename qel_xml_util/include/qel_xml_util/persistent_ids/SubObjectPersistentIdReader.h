@@ -29,6 +29,14 @@ public:
     /// with one new map per body id of the side file at `path`. Every map
     /// entered belongs to the caller (delete each). False when the file
     /// cannot be opened or its body count is 0 (then `maps` stays empty).
+    /// Only a regular file can be opened: a FIFO, a device or a folder
+    /// answers false at once, without waiting for a writer.
+    ///
+    /// Bounds: time grows with the file's size, whatever its counts say;
+    /// memory with what has been read (no container is reserved for more
+    /// than a small number of elements ahead, no buffer for more than the
+    /// bytes the file still holds, reading goes through a window of at most
+    /// 256 KiB).
     ///
     /// What is dropped on the way: a record with no entries gives no map;
     /// an entry with no id lists and an id list with no ids are left out;

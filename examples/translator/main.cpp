@@ -319,9 +319,11 @@ void ReadAndCheckScene(const UTF16String& documentPath)
     DOMElement* info = FirstElement(doc, "SubObjectPersistentIdInfo");
     Expect(info != nullptr, "a SubObjectPersistentIdInfo element");
     if (info) {
-        // GetFilePath does not confine the "Path": a document from elsewhere
-        // may name any file ("../../x", "/x"); check it before opening.
-        const UTF16String sideFile = QEL::XMLUtils::GetFilePath(info, documentPath);
+        // GetFilePath would resolve any "Path" ("../../x", a link leading
+        // out); a document from elsewhere is read through the confined form.
+        UTF16String sideFile;
+        Expect(QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, documentPath, sideFile),
+               "the side file's Path stays inside the document's folder");
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;  // the maps are ours
         Expect(reader.LoadSubObjectPersistentIds(sideFile, maps), "the side file loads");
         auto cup = maps.find(UTF8String("Cup"));

@@ -38,8 +38,8 @@ public:
     /// The result is neither normalised nor confined to the document's
     /// folder: for "/data/scene/a.xml" a "Path" of "../../etc/x" gives
     /// "/data/scene/../../etc/x", and a symbolic link in the folder may point
-    /// anywhere. A translator reading documents it does not trust checks the
-    /// path before opening it.
+    /// anywhere. A translator reading documents it does not trust uses
+    /// GetFilePathInsideDocumentFolder instead.
     static UTF16String GetFilePath(xercesc::DOMNode* node, const UTF16String& documentPath);
     /// GetFilePath confined to the document's folder, for documents that
     /// may come from anywhere: true when the node's "Path", resolved against

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
@@ -127,4 +128,46 @@ TEST(XMLUtilsPathTest, PathsResolveAgainstTheDocumentFolder)
         EXPECT_EQ(UTF8String(XMLUtils::GetFilePath(doc.Root(), U16(c.document))), UTF8String(c.resolved))
             << c.document << " + " << c.path;
     }
+}
+
+// Values the DOM holds in other forms than one text node: no node at all,
+// pieces in several text nodes (the value is their concatenation), a lone
+// node that is no text.
+TEST(XMLUtilsValueFormTest, ValuesInSeveralNodesReadWhole)
+{
+    qeltest::NewDocument doc;
+    xercesc::DOMDocument* d = doc.Doc();
+    struct Case {
+        const char16_t* name;
+        std::vector<const char16_t*> pieces;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {u"None", {}, ""},
+        {u"One", {u"7_-2"}, "7_-2"},
+        {u"Two", {u"7_", u"-2"}, "7_-2"},
+        {u"Three", {u"F", u"", u"1\u00E4"}, "F1\xC3\xA4"},
+    };
+    for (const Case& c : cases) {
+        xercesc::DOMAttr* attribute = d->createAttribute(c.name);
+        for (const char16_t* piece : c.pieces)
+            attribute->appendChild(d->createTextNode(piece));
+        doc.Root()->setAttributeNode(attribute);
+    }
+    xercesc::DOMAttr* odd = d->createAttribute(u"Reference");
+    odd->appendChild(d->createEntityReference(u"amp"));
+    doc.Root()->setAttributeNode(odd);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qeltest::Utf8(c.name));
+        UTF8String narrow("untouched");
+        UTF16String wide(u"untouched");
+        ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), c.name, narrow));
+        ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), c.name, wide));
+        EXPECT_EQ(narrow, UTF8String(c.value));
+        EXPECT_EQ(wide, U16(c.value));
+    }
+    UTF8String reference("untouched");
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), u"Reference", reference));
+    EXPECT_EQ(reference, UTF8String(qeltest::Utf8(odd->getValue())));
 }

@@ -99,6 +99,16 @@ void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* nod
     const XStr persistentIds("PersistentIds");
     const XStr persistentId("PersistentId");
     const XStr id("ID");
+    // Room for every face and edge below the node at once, instead of the
+    // map's tables growing step by step.
+    std::size_t subObjects = 0;
+    for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
+        const XMLCh* name = child->getNodeName();
+        if (XMLString::equals(name, face.unicodeForm()) || XMLString::equals(name, edge.unicodeForm()))
+            ++subObjects;
+    }
+    if (subObjects != 0)
+        idMap.Reserve(idMap.SubObjectCount() + subObjects);
     for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
         const XMLCh* name = child->getNodeName();
         if (XMLString::compareString(name, face.unicodeForm()) != 0 &&

@@ -28,7 +28,14 @@ bool FindAttributeValue(void* node, const XMLCh* name, const XMLCh*& text)
     const xercesc::DOMNode* attribute = attributes->getNamedItem(name);
     if (!attribute)
         return false;
-    text = attribute->getNodeValue();
+    // A value held as one text node, as parsed and written values are, is
+    // that node's text: the attribute's own getNodeValue finds the same text
+    // through a cast of each of its nodes. Any other value takes that path.
+    const xercesc::DOMNode* only = attribute->getFirstChild();
+    if (only && !only->getNextSibling() && only->getNodeType() == xercesc::DOMNode::TEXT_NODE)
+        text = only->getNodeValue();
+    else
+        text = attribute->getNodeValue();
     return true;
 }
 

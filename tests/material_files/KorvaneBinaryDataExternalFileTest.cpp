@@ -86,19 +86,21 @@ TEST_F(KorvaneBinaryDataExternalFileTest, WriteReplacesTheContentAndSizeZeroLeav
 {
     KorvaneBinaryDataExternalFileWriter x(U16(Base()), "X");
     KorvaneBinaryDataExternalFileWriter y(U16(Base()), "Y");
-    x.Write("first call", 10);
-    x.Write("2nd", 3);
+    EXPECT_TRUE(x.Write("first call", 10));
+    EXPECT_TRUE(x.Write("2nd", 3));
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob3")), Bytes({'2', 'n', 'd'}));
-    y.Write("from y", 6);
+    EXPECT_TRUE(y.Write("from y", 6));
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob3")), Bytes({'f', 'r', 'o', 'm', ' ', 'y'}));
 
-    x.Write(nullptr, 5);
+    EXPECT_FALSE(x.Write(nullptr, 5));
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob3")), Bytes({'f', 'r', 'o', 'm', ' ', 'y'}));
-    x.Write(nullptr, 0);
+    EXPECT_TRUE(x.Write(nullptr, 0));
     EXPECT_TRUE(FileExists(dir.File("model.qelkorvaneblob3")));
     EXPECT_TRUE(ReadBytes(dir.File("model.qelkorvaneblob3")).empty());
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"model.qelkorvaneblob3"}) << "no temporary is left";
 }
 
+// Read answers how many bytes it filled; Write whether the file took them.
 TEST_F(KorvaneBinaryDataExternalFileTest, ShortAndMissingFilesLeaveTheRestOfTheBufferUnchanged)
 {
     WriteBytes(dir.File("short.bin"), Hex("01 02 03 04"));
@@ -106,14 +108,18 @@ TEST_F(KorvaneBinaryDataExternalFileTest, ShortAndMissingFilesLeaveTheRestOfTheB
     EXPECT_EQ(ReadBack("short.bin", 10), expected);
     KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16("short.bin"));
     Bytes buffer(10, 0xEE);
-    reader.Read(buffer.data(), 2);
-    reader.Read(buffer.data() + 2, 2);
+    EXPECT_EQ(reader.Read(buffer.data(), 2), 2u);
+    EXPECT_EQ(reader.Read(buffer.data() + 2, 2), 2u);
     EXPECT_EQ(buffer, Hex("01 02 01 02 EE EE EE EE EE EE"));
+    EXPECT_EQ(reader.Read(buffer.data(), 10), 4u);
+    EXPECT_EQ(reader.Read(buffer.data(), 0), 0u);
 
     EXPECT_EQ(ReadBack("missing.bin", 4), Bytes(4, 0xEE));
-    KorvaneBinaryDataExternalFileReader(U16(dir.File("no/such/folder/model.xml")), U16("short.bin"))
-        .Read(buffer.data(), 4);
-    KorvaneBinaryDataExternalFileWriter(U16(dir.File("no/such/folder/model.xml")), "X").Write("abc", 3);
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(Base()), U16("missing.bin")).Read(buffer.data(), 4), 0u);
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(dir.File("no/such/folder/model.xml")), U16("short.bin"))
+                  .Read(buffer.data(), 4),
+              0u);
+    EXPECT_FALSE(KorvaneBinaryDataExternalFileWriter(U16(dir.File("no/such/folder/model.xml")), "X").Write("abc", 3));
     EXPECT_FALSE(FileExists(dir.File("no")));
 }
 

@@ -1,7 +1,7 @@
 // The side-file writers on a full device, into a missing folder, and on a
 // disk that fills up part-way (a file size limit at every byte of the
-// file): nothing crashes, the material writer answers false, and no file's
-// header claims records that the file does not hold in full.
+// file): nothing crashes, the close answers false, and the file that was
+// there before stays byte for byte, with no temporary left beside it.
 #include <gtest/gtest.h>
 
 // POSIX hosts: devices, symbolic links, fork and file size limits.
@@ -82,18 +82,22 @@ QEL::EditableDataIdToPersistentIdMap BodyMap(int body, int bigAt)
     return map;
 }
 
-// Number of styles whose record the writer accepted.
-int WriteMaterials(const std::string& path, const Styles& styles)
+// Number of styles whose record the writer accepted; `closed` takes what
+// the close answered.
+int WriteMaterials(const std::string& path, const Styles& styles, bool* closed = nullptr)
 {
     QEL::KorvaneBlobExternalFileWriter writer(U16(path));
     int accepted = 0;
     for (const auto& style : styles.All())
         accepted += writer.WriteKorvaneInfo(style.get()) ? 1 : 0;
-    writer.CloseQELKorvaneFile();
+    const bool whole = writer.CloseQELKorvaneFile();
+    if (closed)
+        *closed = whole;
     return accepted;
 }
 
-void WriteBodies(const std::string& documentPath, int bodies, int bigAt = -1)
+// What the close answered.
+bool WriteBodies(const std::string& documentPath, int bodies, int bigAt = -1)
 {
     QEL::SubObjectPersistentIdWriter writer(nullptr);
     for (int b = 1; b <= bodies; ++b) {
@@ -101,7 +105,7 @@ void WriteBodies(const std::string& documentPath, int bodies, int bigAt = -1)
         writer.WriteToExternalFile(&map, UTF8String(("B" + std::to_string(b)).c_str()), U16(documentPath), nullptr);
     }
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    return writer.CloseFile();
 }
 
 // Runs `write` in a child process whose files cannot grow beyond `limit`
@@ -159,16 +163,23 @@ TEST_F(WriterFaultTest, MissingFolderLeavesNoTrace)
     EXPECT_FALSE(FileExists(missing));
 }
 
+// A device at the side file's name is neither written nor replaced; a link
+// to one is replaced by the new file and the device is not written.
 TEST_F(WriterFaultTest, FullDevice)
 {
     ASSERT_TRUE(FileExists("/dev/full"));
     Styles styles(3);
-    EXPECT_EQ(WriteMaterials("/dev/full", styles), 0) << "small records on a full device are not accepted";
+    bool closed = true;
+    EXPECT_EQ(WriteMaterials("/dev/full", styles, &closed), 0) << "small records on a full device are not accepted";
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(boost::filesystem::is_other("/dev/full"));
 
     // The side file's name comes from the document's, so it is pointed at
     // the device by a link.
     boost::filesystem::create_symlink("/dev/full", dir.File("doc.qelid"));
-    WriteBodies(dir.File("doc.xml"), 3);
+    EXPECT_TRUE(WriteBodies(dir.File("doc.xml"), 3));
+    EXPECT_TRUE(boost::filesystem::is_regular_file(boost::filesystem::symlink_status(dir.File("doc.qelid"))));
+    EXPECT_EQ(DecodePid(ReadBytes(dir.File("doc.qelid"))).complete, 3u);
 }
 
 TEST_F(WriterFaultTest, MaterialFileOnADiskThatFillsUp)
@@ -176,19 +187,25 @@ TEST_F(WriterFaultTest, MaterialFileOnADiskThatFillsUp)
     const std::string path = dir.File("m.qelkorvane");
     const Styles small(4);
     const Styles withBig(4, 2);
+    const Bytes previous = Hex("50 52 45 56");
     std::size_t tried = 0;
     for (const Styles* styles : {&small, &withBig}) {
-        ASSERT_EQ(WriteMaterials(path, *styles), 4);
+        bool closed = false;
+        ASSERT_EQ(WriteMaterials(path, *styles, &closed), 4);
+        ASSERT_TRUE(closed);
         const Bytes whole = ReadBytes(path);
         ASSERT_EQ(DecodeKorvane(whole).complete, 4u);
         for (std::uint64_t limit : Limits(whole.size())) {
-            boost::filesystem::remove(path);
-            ASSERT_GE(WithFileSizeLimit(limit, [&] { return WriteMaterials(path, *styles); }), 0) << "limit " << limit;
+            WriteBytes(path, previous);
+            const int answer = WithFileSizeLimit(limit, [&] {
+                bool written = false;
+                WriteMaterials(path, *styles, &written);
+                return written ? 1 : 0;
+            });
             ++tried;
-            const KorvaneContent content = DecodeKorvane(ReadBytes(path));
-            EXPECT_TRUE(content.announced == 0 || content.announced == content.complete)
-                << "limit " << limit << " of " << whole.size() << ": header claims " << content.announced
-                << " records, " << content.complete << " are complete";
+            EXPECT_EQ(answer, 0) << "limit " << limit << " of " << whole.size() << ": a cut file reported as written";
+            EXPECT_EQ(ReadBytes(path), previous) << "limit " << limit << " of " << whole.size();
+            EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"m.qelkorvane"}) << "limit " << limit;
         }
     }
     std::printf("[ sweep    ] %zu file size limits tried on material asset files\n", tried);
@@ -198,25 +215,19 @@ TEST_F(WriterFaultTest, PersistentIdFileOnADiskThatFillsUp)
 {
     const std::string document = dir.File("doc.xml");
     const std::string path = dir.File("doc.qelid");
+    const Bytes previous = Hex("50 52 45 56");
     std::size_t tried = 0;
     for (int bigAt : {-1, 3}) {
-        WriteBodies(document, 4, bigAt);
+        ASSERT_TRUE(WriteBodies(document, 4, bigAt));
         const Bytes whole = ReadBytes(path);
         ASSERT_EQ(DecodePid(whole).complete, 4u);
         for (std::uint64_t limit : Limits(whole.size())) {
-            boost::filesystem::remove(path);
-            ASSERT_EQ(WithFileSizeLimit(limit,
-                                        [&] {
-                                            WriteBodies(document, 4, bigAt);
-                                            return 0;
-                                        }),
-                      0)
-                << "limit " << limit;
+            WriteBytes(path, previous);
+            const int answer = WithFileSizeLimit(limit, [&] { return WriteBodies(document, 4, bigAt) ? 1 : 0; });
             ++tried;
-            const PidContent content = DecodePid(ReadBytes(path));
-            EXPECT_TRUE(content.announced == 0 || content.announced == content.complete)
-                << "limit " << limit << " of " << whole.size() << ": header claims " << content.announced << " bodies, "
-                << content.complete << " are complete";
+            EXPECT_EQ(answer, 0) << "limit " << limit << " of " << whole.size() << ": a cut file reported as written";
+            EXPECT_EQ(ReadBytes(path), previous) << "limit " << limit << " of " << whole.size();
+            EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"doc.qelid"}) << "limit " << limit;
         }
     }
     std::printf("[ sweep    ] %zu file size limits tried on persistent-id files\n", tried);

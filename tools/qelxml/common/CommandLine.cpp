@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/Text.h"
+
 namespace qelxml {
 
 int UsageError(const std::string& message, const char* usage)
@@ -14,7 +16,7 @@ int UsageError(const std::string& message, const char* usage)
 
 int FileError(const std::string& path, const std::string& reason)
 {
-    std::fprintf(stderr, "qelxml: %s: %s\n", path.c_str(), reason.c_str());
+    std::fprintf(stderr, "qelxml: %s: %s\n", path.c_str(), OneLine(reason).c_str());
     return kExitFileError;
 }
 

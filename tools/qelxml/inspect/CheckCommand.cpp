@@ -258,9 +258,9 @@ int RunCheck(const std::vector<std::string>& args)
         } else {
             verdict = CheckUnknown(path);
         }
-        std::printf("%s: %s\n", path.c_str(), verdict.text.c_str());
+        std::printf("%s: %s\n", path.c_str(), OneLine(verdict.text).c_str());
         for (const std::string& part : parts)
-            std::printf("  %s\n", part.c_str());
+            std::printf("  %s\n", OneLine(part).c_str());
         if (!verdict.sound)
             status = kExitFileError;
     }

@@ -2,7 +2,6 @@
 // the other commands read, and reports a full round trip.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,15 +12,6 @@
 
 namespace qeltest {
 namespace {
-
-std::vector<std::string> ListFolder(const std::string& path)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : boost::filesystem::directory_iterator(path))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 TEST(QelxmlDemo, RunWritesTheSceneAndGetsEverythingBack)
 {
@@ -70,6 +60,23 @@ TEST(QelxmlDemo, FolderThatCannotBeMadeIsAFileError)
     EXPECT_EQ(r.err.rfind("qelxml: " + dir.File("plain") + "/sub: ", 0), 0u) << r.err;
 }
 
+// Each side file that is not written whole fails the run by name; the
+// previous scene's files are not replaced by cut ones.
+TEST(QelxmlDemo, SideFileThatIsNotWrittenWholeFailsTheRun)
+{
+    for (const char* name : {"scene.qelkorvane", "scene.qelid", "scene.qelkorvaneblob"}) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        // A folder at the side file's name is never replaced by a file.
+        boost::filesystem::create_directories(dir.File(name));
+        const ToolResult r = RunQelxml({"demo", dir.Path()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out.find("everything came back"), std::string::npos) << r.out;
+        EXPECT_EQ(r.err, "qelxml: " + dir.Path() + "/" + name + ": cannot write the side file\n");
+        EXPECT_TRUE(boost::filesystem::is_directory(dir.File(name)));
+    }
+}
+
 // A folder the demo cannot use is named, and nothing is made instead.
 TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
 {
@@ -88,7 +95,7 @@ TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("qelxml: demo: no usable temporary folder"), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir.File("nonexistent")));
-    EXPECT_EQ(ListFolder(dir.Path()), std::vector<std::string>{"plain"}) << "nothing made in the current folder";
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"plain"}) << "nothing made in the current folder";
 }
 
 }  // namespace

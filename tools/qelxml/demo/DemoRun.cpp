@@ -336,7 +336,7 @@ bool RunTranslatorDemo(const DemoContext& context)
             assetSizes += (assetSizes.empty() ? "" : ", ") + style->Id().Str() + " " +
                           std::to_string(style->SerializedAsset()->size) + " bytes";
     }
-    assetWriter.CloseQELKorvaneFile();
+    const bool assetsWritten = assetWriter.CloseQELKorvaneFile();
 
     QEL::SubObjectPersistentIdWriter idWriter(doc);
     std::vector<std::string> inlineBodies;
@@ -356,10 +356,10 @@ bool RunTranslatorDemo(const DemoContext& context)
         }
     }
     idWriter.WriteBodyCountToExternalFile();
-    idWriter.CloseFile();
+    const bool idsWritten = idWriter.CloseFile();
 
     QEL::KorvaneBinaryDataExternalFileWriter blobWriter(document16, kBlobType);
-    blobWriter.Write(kBlob, sizeof kBlob);
+    const bool blobWritten = blobWriter.Write(kBlob, sizeof kBlob);
     DOMElement* blob = doc->createElement(XStr("BinaryData").unicodeForm());
     SetAttr(blob, "Type", UTF8String(kBlobType));
     SetAttr(blob, "Path", blobWriter.KorvaneBlobFileName());
@@ -370,6 +370,16 @@ bool RunTranslatorDemo(const DemoContext& context)
     doc->release();
     if (!saved) {
         std::fprintf(stderr, "qelxml: %s: cannot write the document\n", documentPath.c_str());
+        return false;
+    }
+    // A side file that was not written whole is not there (or is the one
+    // from before): what would be read back is not what went out.
+    const char* lost = !assetsWritten ? "scene.qelkorvane"
+                       : !idsWritten  ? "scene.qelid"
+                       : !blobWritten ? "scene.qelkorvaneblob"
+                                      : nullptr;
+    if (lost) {
+        std::fprintf(stderr, "qelxml: %s/%s: cannot write the side file\n", context.dir.c_str(), lost);
         return false;
     }
 

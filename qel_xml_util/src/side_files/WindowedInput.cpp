@@ -12,6 +12,8 @@ WindowedInput::WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes
       m_swapBytes(swapBytes),
       m_windowSize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kWindow)))
 {
+    // No second copy through a stream buffer of the bytes the window takes.
+    std::setvbuf(m_file, nullptr, _IONBF, 0);
     m_window.reset(new unsigned char[m_windowSize == 0 ? 1 : m_windowSize]);
     m_at = m_end = m_window.get();
 }

@@ -19,7 +19,10 @@ namespace QEL {
 /// count or length beyond them, and no buffer is made larger than the
 /// bytes that are left. A run of bytes longer than the window goes straight
 /// from the stream to its destination. A read that fails leaves the input
-/// where it stopped; readers give up at the first one. Internal to the
+/// where it stopped; readers give up at the first one. The window is the
+/// stream's only buffer: the stream is made unbuffered, so it must not have
+/// been read from before (a fresh stream, as readers open them), and each
+/// refill is one read from the file into the window. Internal to the
 /// library.
 class WindowedInput {
 public:

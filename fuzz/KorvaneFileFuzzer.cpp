@@ -58,7 +58,7 @@ void WriteBack(AssetMap& assets, const std::string& path)
         entry.second = nullptr;
         QEL_FUZZ_CHECK(writer.WriteKorvaneInfo(styles.back().get()));
     }
-    writer.CloseQELKorvaneFile();
+    QEL_FUZZ_CHECK(writer.CloseQELKorvaneFile());
     assets.clear();
 }
 

@@ -72,7 +72,7 @@ void WritePid(const PidMaps& maps, const std::string& documentPath)
     for (const auto& entry : maps)
         writer.WriteToExternalFile(entry.second, entry.first, QEL::UTF16String(QEL::UTF8String(documentPath)), nullptr);
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    QEL_FUZZ_CHECK(writer.CloseFile());
 }
 
 void CheckPidWriteBack(const PidMaps& maps)

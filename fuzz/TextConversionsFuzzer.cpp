@@ -1,6 +1,7 @@
 // XMLStrUtil's conversions over arbitrary text, and the number round trips
 // through XStr: text written for a value parses back to it, and the parsed
 // value formats to the same text.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -121,6 +122,35 @@ void CheckUnit(const UTF8String& text)
     }
 }
 
+// |det| over the sum of the absolute values of its 24 products, each row
+// first scaled to a largest element of 1: 1 for a diagonal matrix, 0 for a
+// singular one, independent of the size of the numbers. Long double, by
+// Leibniz' formula, apart from the transform's own test.
+long double RelativeDeterminant(const QEL::Matrix3d& matrix)
+{
+    long double a[4][4];
+    for (int r = 0; r < 4; ++r) {
+        long double largest = 0;
+        for (int c = 0; c < 4; ++c)
+            largest = std::max(largest, std::fabs(static_cast<long double>(matrix.Element(r, c))));
+        for (int c = 0; c < 4; ++c)
+            a[r][c] = largest > 0 ? matrix.Element(r, c) / largest : 0;
+    }
+    int p[4] = {0, 1, 2, 3};
+    long double det = 0;
+    long double terms = 0;
+    do {
+        int inversions = 0;
+        for (int i = 0; i < 4; ++i)
+            for (int j = i + 1; j < 4; ++j)
+                inversions += p[i] > p[j];
+        const long double product = a[0][p[0]] * a[1][p[1]] * a[2][p[2]] * a[3][p[3]];
+        det += inversions % 2 ? -product : product;
+        terms += std::fabs(product);
+    } while (std::next_permutation(p, p + 4));
+    return terms > 0 ? std::fabs(det) / terms : 0;
+}
+
 // The transform is the one its sixteen pieces give, and one that was read
 // writes back as sixteen numbers that read within the 13-digit rounding.
 void CheckTransform(const UTF8String& text)
@@ -154,6 +184,13 @@ void CheckTransform(const UTF8String& text)
     }
     QEL::Matrix3d again;
     XMLStrUtil::GetTransfFromStr(UTF8String(written), again);
+    if (again == QEL::Matrix3d() && !(matrix == QEL::Matrix3d())) {
+        // Rounding each element to 13 digits moves the determinant by up to
+        // about 2e-12 of its absolute terms: only a matrix that close to
+        // singular may be refused once written back.
+        QEL_FUZZ_CHECK(RelativeDeterminant(matrix) <= 1e-11L);
+        return;
+    }
     for (int k = 0; k < 16; ++k) {
         double a = matrix.Element(k / 4, k % 4);
         double b = again.Element(k / 4, k % 4);

@@ -14,7 +14,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions)
+    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions number_text)
 fi
 
 build=build/fuzz

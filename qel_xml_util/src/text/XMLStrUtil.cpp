@@ -2,15 +2,16 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/XMLDouble.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <qel_api/AssertOption.h>
 
 #include "qel_xml_util/text/XStr.h"
+#include "text/NumberText.h"
 
 using xercesc::XMLPlatformUtils;
 using xercesc::XMLString;
@@ -19,31 +20,9 @@ namespace QEL {
 
 namespace {
 
-bool IsXmlSpace(XMLCh c)
+const XMLCh* TextEnd(const XMLCh* text)
 {
-    return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0D;
-}
-
-// parseInt converts through a C long and narrows it, which wraps on hosts
-// with a 64-bit long. This tells whether the text it accepted fits an int.
-bool FitsInt(const XMLCh* text)
-{
-    const XMLCh* p = text;
-    while (IsXmlSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == u'-' || *p == u'+') {
-        negative = *p == u'-';
-        ++p;
-    }
-    const std::int64_t limit = negative ? 2147483648LL : 2147483647LL;
-    std::int64_t magnitude = 0;
-    for (; *p >= u'0' && *p <= u'9'; ++p) {
-        magnitude = magnitude * 10 + (*p - u'0');
-        if (magnitude > limit)
-            return false;
-    }
-    return true;
+    return text + std::char_traits<XMLCh>::length(text);
 }
 
 }  // namespace
@@ -52,6 +31,9 @@ UTF8String XMLStrUtil::XMLStrToAStr(const XMLCh* text)
 {
     if (!text)
         return UTF8String("");
+    const XMLCh* end = TextEnd(text);
+    if (NumberText::IsAscii(text, end))
+        return UTF8String(std::string(text, end));  // every local code page keeps ASCII as it is
     char* bytes = XMLString::transcode(text, XMLPlatformUtils::fgMemoryManager);
     UTF8String result(bytes);
     XMLString::release(&bytes, XMLPlatformUtils::fgMemoryManager);
@@ -67,25 +49,15 @@ UTF16String XMLStrUtil::XMLStrToWStr(const XMLCh* text)
 
 int XMLStrUtil::XMLStrToInt(const XMLCh* text)
 {
-    try {
-        int value = XMLString::parseInt(text, XMLPlatformUtils::fgMemoryManager);
-        return FitsInt(text) ? value : 0;
-    } catch (...) {
+    int value = 0;
+    if (!text || !NumberText::ParseInt(text, TextEnd(text), value))
         return 0;
-    }
+    return value;
 }
 
 bool XMLStrUtil::XMLStrToDouble(const XMLCh* text, double& value)
 {
-    if (!text)
-        return false;
-    try {
-        xercesc::XMLDouble number(text, XMLPlatformUtils::fgMemoryManager);
-        value = number.getValue();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return text && NumberText::ParseDouble(text, TextEnd(text), value);
 }
 
 void XMLStrUtil::SplitStr(const UTF8String& text, const UTF8String& separator, std::vector<UTF8String>& pieces)
@@ -134,9 +106,15 @@ void XMLStrUtil::GetTransfFromStr(const UTF8String& text, Matrix3d& matrix)
         return;
     double m[4][4];
     for (int k = 0; k < 16; ++k) {
-        XStr piece(pieces[static_cast<std::size_t>(k)].Value());
+        // A piece is read up to its first zero byte, as its XML text would be.
+        const char* begin = pieces[static_cast<std::size_t>(k)].Value();
+        const char* end = begin + std::strlen(begin);
         double number = 0.0;
-        bool converted = XMLStrToDouble(piece.unicodeForm(), number);
+        bool converted = false;
+        if (NumberText::IsAscii(begin, end))
+            converted = NumberText::ParseDouble(begin, end, number);
+        else
+            converted = XMLStrToDouble(XStr(begin).unicodeForm(), number);
         AssertOption::IsAssertEnabled();
         if (!converted)
             return;

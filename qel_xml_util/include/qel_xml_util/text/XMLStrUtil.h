@@ -22,14 +22,24 @@ public:
     XMLStrUtil& operator=(XMLStrUtil&&) = default;
 
     /// 8-bit text in the local code page, through Xerces' transcoder; ASCII
-    /// comes through unchanged. Null gives "".
+    /// comes through unchanged (and without the transcoder). Null gives "".
     static UTF8String XMLStrToAStr(const XMLCh* text);
     /// A lossless copy; null gives "".
     static UTF16String XMLStrToWStr(const XMLCh* text);
-    /// Xerces' decimal integer rule; 0 on failure and for a value outside
-    /// the range of int (so 0 also stands for failure).
+    /// Xerces' decimal integer rule: XML white space around the text, then
+    /// any of space, tab, line feed, vertical tab, form feed and carriage
+    /// return, an optional sign and ASCII digits, nothing else. 0 on failure
+    /// and for a value outside the range of int (so 0 also stands for
+    /// failure).
     static int XMLStrToInt(const XMLCh* text);
-    /// Xerces' XML Schema double rule; false (value untouched) on failure.
+    /// Xerces' XML Schema double rule: XML white space around the text;
+    /// "INF", "-INF" and "NaN" read as 0; a value beyond the double range as
+    /// an infinity of its sign, a subnormal one as +0. False (value
+    /// untouched) on failure.
+    ///
+    /// The three number readers use no transcoder, no locale and no lock:
+    /// they answer the same on every thread, whatever the C or C++ locale of
+    /// the process or of the thread.
     static bool XMLStrToDouble(const XMLCh* text, double& value);
     /// Appends the pieces of `text` between separators, each trimmed of
     /// spaces, leaving out empty ones. `pieces` is not cleared first.

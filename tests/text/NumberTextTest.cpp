@@ -1,0 +1,376 @@
+// Integer, double and transform texts read by the library itself: the same
+// answers as Xerces' own reading (the reference), on any thread, whatever
+// locale the process or the thread has.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <locale.h>
+
+#include "qel_xml_util/text/XMLStrUtil.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+#include "support/DomTestUtil.h"
+#include "text/XercesNumberReference.h"
+
+using QEL::XMLStrUtil;
+using qeltest::Utf8;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+std::uint64_t Bits(double value)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Both readings of one text: the library's and the reference's.
+void ExpectSameAsReference(const std::u16string& text)
+{
+    const XMLCh* xml = text.c_str();
+    EXPECT_EQ(XMLStrUtil::XMLStrToInt(xml), qelref::XercesInt(xml)) << Utf8(xml);
+    double mine = -7.25;
+    double theirs = -7.25;
+    const bool mineRead = XMLStrUtil::XMLStrToDouble(xml, mine);
+    const bool theirsRead = qelref::XercesDouble(xml, theirs);
+    EXPECT_EQ(mineRead, theirsRead) << Utf8(xml);
+    EXPECT_EQ(Bits(mine), Bits(theirs)) << Utf8(xml) << ": " << mine << " against " << theirs;
+    EXPECT_EQ(XMLStrUtil::XMLStrToAStr(xml), qelref::XercesAStr(xml)) << Utf8(xml);
+}
+
+}  // namespace
+
+TEST(NumberTextTest, IntegerTexts)
+{
+    struct Case {
+        const char16_t* text;
+        int value;
+    };
+    const Case cases[] = {
+        {u"7", 7},
+        {u"-12", -12},
+        {u"+5", 5},
+        {u"-0", 0},
+        {u"  42  ", 42},
+        {u"\t\n5\r", 5},
+        {u"0000000000000000000000012", 12},
+        {u"2147483647", 2147483647},
+        {u"-2147483648", -2147483647 - 1},
+        // The C library also skips vertical tab and form feed in front.
+        {u"\v1", 1},
+        {u"\f1", 1},
+        {u"\v \t-5", -5},
+        {u" \v\f 9", 9},
+        // Out of int, however the digits are introduced: never wrapped.
+        {u"2147483648", 0},
+        {u"-2147483649", 0},
+        {u"3000000000", 0},
+        {u"\v3000000000", 0},
+        {u"\f-3000000000", 0},
+        {u"4294967297", 0},
+        {u"\v4294967297", 0},
+        {u"99999999999999999999", 0},
+        {u"-99999999999999999999999999999", 0},
+        // Not integers.
+        {u"", 0},
+        {u"   ", 0},
+        {u"\v", 0},
+        {u"+", 0},
+        {u"-", 0},
+        {u"- 5", 0},
+        {u"--1", 0},
+        {u"1\v", 0},
+        {u"1 2", 0},
+        {u"abc", 0},
+        {u"True", 0},
+        {u"0x10", 0},
+        {u"1.0", 0},
+        {u"1e3", 0},
+        {u"\uFF11", 0},  // a fullwidth digit
+        {u"5\u00E9", 0},
+        {u"\u00A05", 0},
+        {u"\u20285", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(XMLStrUtil::XMLStrToInt(c.text), c.value) << Utf8(c.text);
+        EXPECT_EQ(qelref::XercesInt(c.text), c.value) << Utf8(c.text);
+    }
+    EXPECT_EQ(XMLStrUtil::XMLStrToInt(nullptr), 0);
+}
+
+TEST(NumberTextTest, DoubleTexts)
+{
+    struct Case {
+        const char16_t* text;
+        bool read;
+        double value;
+    };
+    const double smallestNormal = std::numeric_limits<double>::min();
+    const Case cases[] = {
+        {u"1.5", true, 1.5},
+        {u" 1.5 ", true, 1.5},
+        {u"\t\n-2.5\r", true, -2.5},
+        {u"+1", true, 1.0},
+        {u"1.", true, 1.0},
+        {u".5", true, 0.5},
+        {u"1.e3", true, 1000.0},
+        {u"1E5", true, 1e5},
+        {u"1e+5", true, 1e5},
+        {u"1e05", true, 1e5},
+        {u"1e-0", true, 1.0},
+        {u"0.1", true, 0.1},
+        {u"3000000000", true, 3e9},
+        {u"99999999999999999999", true, 1e20},
+        {u"1.7976931348623157e308", true, std::numeric_limits<double>::max()},
+        {u"2.2250738585072014e-308", true, smallestNormal},
+        // The zero forms, signs kept.
+        {u"0", true, 0.0},
+        {u"-0", true, -0.0},
+        {u"00.00", true, 0.0},
+        {u"0.", true, 0.0},
+        {u".0", true, 0.0},
+        {u"+.", true, 0.0},
+        {u"-.", true, -0.0},
+        {u"-0.0e5", true, -0.0},
+        {u"0e999999", true, 0.0},
+        // The special values read as 0.
+        {u"INF", true, 0.0},
+        {u"-INF", true, 0.0},
+        {u"NaN", true, 0.0},
+        // Beyond the largest double: an infinity of the text's sign.
+        {u"1e400", true, kInf},
+        {u"-1e400", true, -kInf},
+        {u"1.7976931348623159e308", true, kInf},
+        {u"1000000000000000000000000000000000000000e300", true, kInf},
+        // Subnormal results read as +0; results that round to zero keep the sign.
+        {u"4.9e-324", true, 0.0},
+        {u"-4.9e-324", true, 0.0},
+        {u"-3e-324", true, 0.0},
+        {u"2.2250738585072011e-308", true, 0.0},
+        {u"1e-400", true, 0.0},
+        {u"-1e-400", true, -0.0},
+        {u"-2e-324", true, -0.0},
+        {u"-0.000000000000000000000000000000001e-300", true, -0.0},
+        {u"1e-99999999999999999999", true, 0.0},
+        // Not doubles.
+        {u"", false, 0},
+        {u"  ", false, 0},
+        {u".", false, 0},
+        {u"+", false, 0},
+        {u"-", false, 0},
+        {u"+INF", false, 0},
+        {u"inf", false, 0},
+        {u"nan", false, 0},
+        {u"Infinity", false, 0},
+        {u"0x10", false, 0},
+        {u"1e", false, 0},
+        {u"1e+", false, 0},
+        {u".e3", false, 0},
+        {u"1..2", false, 0},
+        {u"0.0.0", false, 0},
+        {u"-..", false, 0},
+        {u"+-0", false, 0},
+        {u"--1", false, 0},
+        {u"1,5", false, 0},
+        {u"1 5", false, 0},
+        {u"\v1", false, 0},
+        {u"\f1", false, 0},
+        {u"1\v", false, 0},
+        {u"abc", false, 0},
+        {u"1d5", false, 0},
+        {u"\u00A01", false, 0},
+        {u"1\u00E9", false, 0},
+        {u"\uFF11", false, 0},
+    };
+    for (const Case& c : cases) {
+        double mine = -7.25;
+        double theirs = -7.25;
+        EXPECT_EQ(XMLStrUtil::XMLStrToDouble(c.text, mine), c.read) << Utf8(c.text);
+        EXPECT_EQ(qelref::XercesDouble(c.text, theirs), c.read) << Utf8(c.text);
+        const double expected = c.read ? c.value : -7.25;
+        EXPECT_EQ(Bits(mine), Bits(expected)) << Utf8(c.text) << ": " << mine;
+        EXPECT_EQ(Bits(theirs), Bits(expected)) << Utf8(c.text) << ": reference " << theirs;
+    }
+    double untouched = -7.25;
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(nullptr, untouched));
+    EXPECT_EQ(untouched, -7.25);
+}
+
+// Texts drawn from the characters that matter to either rule, and numbers
+// near every boundary of the double range, read as the reference reads them.
+TEST(NumberTextTest, DrawnTextsReadAsTheReferenceReadsThem)
+{
+    const char16_t alphabet[] = u"0123456789000.+-eE \t\n\r\v\fINFNaax\u00E9\u00A0\u2028";
+    std::mt19937 rng(20261224);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int n = 0; n < 40000; ++n) {
+        std::u16string text;
+        const int length = pick(0, 10);
+        for (int i = 0; i < length; ++i)
+            text.push_back(alphabet[pick(0, static_cast<int>(std::size(alphabet)) - 2)]);
+        ExpectSameAsReference(text);
+    }
+    const char* const exponents[] = {"308", "309", "-307", "-308", "-323", "-324", "-325", "+9", "-10", "400", "-400"};
+    for (int n = 0; n < 20000; ++n) {
+        std::string text = n % 3 ? "" : (n % 2 ? "-" : "+");
+        for (int i = pick(0, 3); i > 0; --i)
+            text += '0';
+        for (int i = pick(0, 20); i > 0; --i)
+            text += static_cast<char>('0' + pick(0, 9));
+        if (pick(0, 1)) {
+            text += '.';
+            for (int i = pick(0, 20); i > 0; --i)
+                text += static_cast<char>('0' + pick(0, 9));
+        }
+        if (pick(0, 3))
+            text +=
+                std::string(pick(0, 1) ? "e" : "E") + exponents[pick(0, static_cast<int>(std::size(exponents)) - 1)];
+        const std::u16string xml(text.begin(), text.end());
+        ExpectSameAsReference(xml);
+        ExpectSameAsReference(u" " + xml + u"\t");
+        ExpectSameAsReference(u"\v" + xml);
+    }
+    ExpectSameAsReference(u"1" + std::u16string(5000, u'0') + u"e-5000");
+    ExpectSameAsReference(u"0." + std::u16string(400, u'0') +
+                          u"24703282292062327208828439643411068618252990130716238221279284125033775364");
+}
+
+// A flag whose digits are introduced by a vertical tab is range-checked like
+// any other: "\v4294967297" would wrap to 1 and read as set.
+TEST(NumberTextTest, FlagsOutOfIntAreNotSet)
+{
+    qeltest::NewDocument doc;
+    xercesc::DOMElement* body = doc.AddElement(doc.Root(), "Body");
+    struct Case {
+        const char16_t* text;
+        bool value;
+    };
+    const Case cases[] = {{u"\v4294967297", false}, {u"\f4294967297", false}, {u"4294967297", false},
+                          {u"\v7", true},           {u"\f-1", true},          {u"\v0", false}};
+    for (const Case& c : cases) {
+        body->setAttribute(u"Flag", c.text);
+        bool value = !c.value;
+        EXPECT_TRUE(QEL::XMLUtils::GetNodeAttribute(body, QEL::XStr("Flag").unicodeForm(), value)) << Utf8(c.text);
+        EXPECT_EQ(value, c.value) << Utf8(c.text);
+    }
+}
+
+TEST(NumberTextTest, TransformsReadAsTheReferenceReadsThem)
+{
+    const std::string identity = "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1";
+    const std::string texts[] = {
+        identity,
+        "2, 0, 0, 0.5, 0, 2, 0, -1e2, 0, 0, 2, +3, 0, 0, 0, 1",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1.",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,\t1",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,\v1",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1e400",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,INF",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,+.",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1\xC3\xA9",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,\xEF\xBC\x91",
+        "1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,\xC0\xB1",
+        std::string("1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1\0junk", 36),
+        std::string("1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,\0", 31),
+    };
+    for (const std::string& text : texts) {
+        const double scale[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
+        QEL::Matrix3d matrix;
+        ASSERT_TRUE(matrix.SetHomogeneousTransf(scale));
+        XMLStrUtil::GetTransfFromStr(QEL::UTF8String(text), matrix);
+        EXPECT_TRUE(matrix == qelref::XercesTransform(QEL::UTF8String(text))) << text;
+    }
+}
+
+namespace {
+
+// What every parsing thread checks, many times over.
+bool ParsesClassically()
+{
+    double value = 0;
+    if (!XMLStrUtil::XMLStrToDouble(u"1.5", value) || value != 1.5)
+        return false;
+    if (!XMLStrUtil::XMLStrToDouble(u"-2.5e-3", value) || value != -2.5e-3)
+        return false;
+    if (XMLStrUtil::XMLStrToInt(u"-1234567") != -1234567)
+        return false;
+    if (XMLStrUtil::XMLStrToAStr(u"1.5") != QEL::UTF8String("1.5"))
+        return false;
+    QEL::Matrix3d m;
+    XMLStrUtil::GetTransfFromStr("1.5,0,0,0.25,0,1,0,0,0,0,1,0,0,0,0,1", m);
+    return m.Element(0, 0) == 1.5 && m.Element(0, 3) == 0.25;
+}
+
+locale_t CommaLocale()
+{
+    return newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+}
+
+}  // namespace
+
+// One thread of the host switches the C locale back and forth while others
+// parse: no parse notices.
+TEST(NumberTextTest, ParsesIgnoreAnotherThreadSwitchingTheLocale)
+{
+    if (locale_t probe = CommaLocale())
+        freelocale(probe);
+    else
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    std::atomic<bool> stop{false};
+    std::atomic<long> failures{0};
+    std::thread switcher([&] {
+        for (int i = 0; !stop.load(); ++i)
+            std::setlocale(LC_ALL, i % 2 ? "C" : "de_DE.UTF-8");
+    });
+    std::vector<std::thread> parsers;
+    for (int t = 0; t < 4; ++t)
+        parsers.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i)
+                if (!ParsesClassically())
+                    ++failures;
+        });
+    for (std::thread& parser : parsers)
+        parser.join();
+    stop = true;
+    switcher.join();
+    std::setlocale(LC_ALL, previous.c_str());
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// Threads under a per-thread locale whose decimal point is ',' parse as
+// every other thread does.
+TEST(NumberTextTest, ParsesIgnorePerThreadLocales)
+{
+    if (locale_t probe = CommaLocale())
+        freelocale(probe);
+    else
+        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    std::atomic<long> failures{0};
+    std::vector<std::thread> parsers;
+    for (int t = 0; t < 4; ++t)
+        parsers.emplace_back([&, t] {
+            locale_t own = t % 2 ? CommaLocale() : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+            locale_t previous = uselocale(own);
+            for (int i = 0; i < 20000; ++i)
+                if (!ParsesClassically())
+                    ++failures;
+            uselocale(previous);
+            freelocale(own);
+        });
+    for (std::thread& parser : parsers)
+        parser.join();
+    EXPECT_EQ(failures.load(), 0);
+}

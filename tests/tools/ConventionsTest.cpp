@@ -103,7 +103,10 @@ TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
         for (const std::string& a : args)
             line += " " + a;
         SCOPED_TRACE("qelxml" + line + " >/dev/full");
-        const ToolResult r = RunQelxml(args, dir.Path(), "/dev/full");
+        RunOptions options;
+        options.workDir = dir.Path();
+        options.outputFile = "/dev/full";
+        const ToolResult r = RunQelxml(args, options);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("qelxml: cannot write standard output: No space left on device"), std::string::npos)
             << r.err;

@@ -90,12 +90,28 @@ TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("qelxml: the folder name is empty", 0), 0u) << r.err;
 
-    r = RunQelxml({"demo"}, dir.Path(), std::string(), {"TMPDIR=" + dir.File("nonexistent")});
+    RunOptions noTemp;
+    noTemp.workDir = dir.Path();
+    noTemp.environment = {"TMPDIR=" + dir.File("nonexistent")};
+    r = RunQelxml({"demo"}, noTemp);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("qelxml: demo: no usable temporary folder"), std::string::npos) << r.err;
     EXPECT_FALSE(FileExists(dir.File("nonexistent")));
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"plain"}) << "nothing made in the current folder";
+}
+
+// A file the run could not write in full fails the run, named, and is never
+// reported as the same on the way back.
+TEST(QelxmlDemo, FilesThatCouldNotBeWrittenFailTheRun)
+{
+    TempDir dir;
+    RunOptions small;
+    small.fileSizeLimit = 1000;  // the document is larger, the side files are not
+    const ToolResult r = RunQelxml({"demo", dir.File("out")}, small);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelxml: " + dir.File("out") + "/scene.xml: cannot write the document\n");
+    EXPECT_EQ(r.out.find("everything came back as written"), std::string::npos) << r.out;
 }
 
 }  // namespace

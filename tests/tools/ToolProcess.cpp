@@ -1,9 +1,11 @@
 #include "tests/tools/ToolProcess.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,9 +32,17 @@ std::string ToolData(const std::string& name)
     return std::string(QEL_TEST_DATA_DIR) + "/tools/" + name;
 }
 
-ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir, const std::string& outputFile,
-                     const std::vector<std::string>& environment)
+ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir)
 {
+    RunOptions options;
+    options.workDir = workDir;
+    return RunQelxml(args, options);
+}
+
+ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& options)
+{
+    const std::string& workDir = options.workDir;
+    const std::string& outputFile = options.outputFile;
     TempDir capture;
     const std::string outPath = outputFile.empty() ? capture.File("stdout") : outputFile;
     const std::string errPath = capture.File("stderr");
@@ -53,7 +63,12 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
             _exit(126);
         if (!workDir.empty() && chdir(workDir.c_str()) != 0)
             _exit(126);
-        for (const std::string& setting : environment) {
+        if (options.fileSizeLimit != 0) {
+            const rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0 || signal(SIGXFSZ, SIG_IGN) == SIG_ERR)
+                _exit(126);
+        }
+        for (const std::string& setting : options.environment) {
             const std::size_t equals = setting.find('=');
             if (equals == std::string::npos ||
                 setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1) != 0)

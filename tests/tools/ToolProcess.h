@@ -1,6 +1,7 @@
 // Runs the built qelxml program as a child process.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,14 +14,25 @@ struct ToolResult {
     std::string err;
 };
 
-/// Runs qelxml with `args`, in `workDir` when it is not empty, and collects
-/// its exit status, standard output and standard error. With `outputFile`,
-/// standard output goes to that file instead (e.g. "/dev/full"; `out` stays
-/// empty); `environment` holds "NAME=value" settings added for the program.
-/// Every test starts the program here.
-ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir = std::string(),
-                     const std::string& outputFile = std::string(),
-                     const std::vector<std::string>& environment = std::vector<std::string>());
+/// How the program is run.
+struct RunOptions {
+    /// The folder it runs in; the test's own when empty.
+    std::string workDir;
+    /// Where standard output goes instead of being collected (e.g.
+    /// "/dev/full"; `out` then stays empty).
+    std::string outputFile;
+    /// "NAME=value" settings added to its environment.
+    std::vector<std::string> environment;
+    /// The largest file it may write (RLIMIT_FSIZE, writes beyond fail
+    /// with EFBIG); 0 for no limit.
+    std::uint64_t fileSizeLimit = 0;
+};
+
+/// Runs qelxml with `args` and collects its exit status, standard output
+/// and standard error. Every test starts the program here.
+ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& options);
+/// The same, in `workDir` when it is not empty.
+ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir = std::string());
 
 /// Path of the golden file `name` under tests/data/tools.
 std::string ToolData(const std::string& name);

@@ -61,6 +61,35 @@ int FinishStandardOutput(int status)
 
 CommandLine::CommandLine(const std::vector<std::string>& args) : m_args(args) {}
 
+int CommandLine::Parse(const char* usage, std::initializer_list<Option> options)
+{
+    while (Next()) {
+        if (IsHelp())
+            return PrintUsage(usage);
+        if (IsVersion())
+            return PrintVersion();
+        bool taken = false;
+        for (const Option& option : options) {
+            bool missing = false;
+            if (option.flag && IsFlag(option.name)) {
+                *option.flag = true;
+            } else if (!option.value || !IsOption(option.name, *option.value, missing)) {
+                continue;
+            }
+            if (missing)
+                return UsageError(std::string("option ") + option.name + " needs a value", usage);
+            taken = true;
+            break;
+        }
+        if (taken)
+            continue;
+        if (IsUnknownOption())
+            return UsageError("unknown option " + Current(), usage);
+        TakeOperand();
+    }
+    return kGoOn;
+}
+
 bool CommandLine::Next()
 {
     for (;;) {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,24 @@ int FinishStandardOutput(int status);
 /// flags) first-come, operands collected in order; "--" ends the options.
 class CommandLine {
 public:
+    /// An option a command takes: with a value (`value` set) or a flag
+    /// (`flag` set).
+    struct Option {
+        const char* name;
+        std::string* value;
+        bool* flag;
+    };
+    /// Parse() found nothing that ends the command early.
+    static constexpr int kGoOn = -1;
+
     explicit CommandLine(const std::vector<std::string>& args);
+
+    /// Walks every argument the way each command does: --help and
+    /// --version are answered at once (their exit status returned), the
+    /// options given are taken, an option that is not one of them or lacks
+    /// its value is wrong usage (status 2 returned), and the rest are
+    /// operands. Returns kGoOn when the command is to go on.
+    int Parse(const char* usage, std::initializer_list<Option> options);
 
     /// Moves to the next argument; false when none is left.
     bool Next();

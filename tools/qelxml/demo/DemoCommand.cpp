@@ -28,19 +28,9 @@ int RunDemo(const std::vector<std::string>& args)
 {
     CommandLine line(args);
     bool sections = false;
-    while (line.Next()) {
-        if (line.IsHelp()) {
-            return PrintUsage(kUsage);
-        } else if (line.IsVersion()) {
-            return PrintVersion();
-        } else if (line.IsFlag("--sections")) {
-            sections = true;
-        } else if (line.IsUnknownOption()) {
-            return UsageError("unknown option " + line.Current(), kUsage);
-        } else {
-            line.TakeOperand();
-        }
-    }
+    const int early = line.Parse(kUsage, {{"--sections", nullptr, &sections}});
+    if (early != CommandLine::kGoOn)
+        return early;
     if (line.Operands().size() > 1)
         return UsageError("demo takes at most one folder", kUsage);
     DemoContext context;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <qel_api/Color.h>
@@ -138,23 +137,6 @@ void PrintBrep(QEL::IBrep& brep)
     PrintIds(persistentIds.PersistentIDsMap());
 }
 
-std::string Serialize(DOMNode* node)
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
-    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, false);
-    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-    MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(XStr("UTF-8").unicodeForm());
-    serializer->write(node, output);
-    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return text;
-}
-
 // The B-rep written back by the persistent-id writer, which reaches its map
 // through the framework B-rep part.
 void WriteBack(QEL::XMLBrep& brep)
@@ -166,7 +148,7 @@ void WriteBack(QEL::XMLBrep& brep)
     body->setAttribute(XStr("ID").unicodeForm(), UTF16String(brep.Id()).Value());
     QEL::SubObjectPersistentIdWriter writer(out);
     writer.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
-    std::printf("%s\n", Serialize(out).c_str());
+    std::printf("%s\n", Serialize(out, false).c_str());
     out->release();
 }
 

@@ -336,7 +336,11 @@ bool RunTranslatorDemo(const DemoContext& context)
             assetSizes += (assetSizes.empty() ? "" : ", ") + style->Id().Str() + " " +
                           std::to_string(style->SerializedAsset()->size) + " bytes";
     }
-    const bool assetsWritten = assetWriter.CloseQELKorvaneFile();
+    // Every file the run writes is checked: a write that was lost fails the
+    // run with the file's name, never reads back as "the same".
+    std::vector<std::string> unwritten;
+    if (!assetWriter.CloseQELKorvaneFile())
+        unwritten.push_back(Narrow(assetFile));
 
     QEL::SubObjectPersistentIdWriter idWriter(doc);
     std::vector<std::string> inlineBodies;
@@ -356,10 +360,12 @@ bool RunTranslatorDemo(const DemoContext& context)
         }
     }
     idWriter.WriteBodyCountToExternalFile();
-    const bool idsWritten = idWriter.CloseFile();
+    if (!idWriter.CloseFile())
+        unwritten.push_back(context.dir + "/scene.qelid");
 
     QEL::KorvaneBinaryDataExternalFileWriter blobWriter(document16, kBlobType);
-    const bool blobWritten = blobWriter.Write(kBlob, sizeof kBlob);
+    if (!blobWriter.Write(kBlob, sizeof kBlob))
+        unwritten.push_back(context.dir + "/" + Narrow(blobWriter.KorvaneBlobFileName()));
     DOMElement* blob = doc->createElement(XStr("BinaryData").unicodeForm());
     SetAttr(blob, "Type", UTF8String(kBlobType));
     SetAttr(blob, "Path", blobWriter.KorvaneBlobFileName());
@@ -368,20 +374,12 @@ bool RunTranslatorDemo(const DemoContext& context)
 
     const bool saved = SaveDocument(doc, documentPath);
     doc->release();
-    if (!saved) {
+    for (const std::string& file : unwritten)
+        std::fprintf(stderr, "qelxml: %s: cannot write the side file\n", file.c_str());
+    if (!saved)
         std::fprintf(stderr, "qelxml: %s: cannot write the document\n", documentPath.c_str());
+    if (!unwritten.empty() || !saved)
         return false;
-    }
-    // A side file that was not written whole is not there (or is the one
-    // from before): what would be read back is not what went out.
-    const char* lost = !assetsWritten ? "scene.qelkorvane"
-                       : !idsWritten  ? "scene.qelid"
-                       : !blobWritten ? "scene.qelkorvaneblob"
-                                      : nullptr;
-    if (lost) {
-        std::fprintf(stderr, "qelxml: %s/%s: cannot write the side file\n", context.dir.c_str(), lost);
-        return false;
-    }
 
     Report report;
     std::printf("written\n");

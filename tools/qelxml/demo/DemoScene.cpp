@@ -8,7 +8,7 @@
 #include <utility>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <gex_kernel/BodyBuilder.h>
@@ -285,25 +285,35 @@ std::vector<RenderValue> RenderValues(const QEL::IRenderStyle& style)
     return p.values;
 }
 
-bool SaveDocument(DOMDocument* doc, const std::string& path)
+std::string Serialize(DOMNode* node, bool declaration)
 {
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
     DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
     serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    serializer->getDomConfig()->setParameter(XMLUni::fgDOMXMLDeclaration, declaration);
     DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-    bool written = false;
-    try {
-        const UTF16String widePath{UTF8String(path)};
-        LocalFileFormatTarget target(widePath.Value());
-        output->setByteStream(&target);
-        output->setEncoding(XStr("UTF-8").unicodeForm());
-        written = serializer->write(doc, output);
-    } catch (const XMLException&) {
-        written = false;
-    }
+    MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(XStr("UTF-8").unicodeForm());
+    serializer->write(node, output);
+    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
     output->release();
     serializer->release();
-    return written;
+    return text;
+}
+
+bool SaveDocument(DOMDocument* doc, const std::string& path)
+{
+    // Made in memory and written here, so that every write, the flush and
+    // the close are checked.
+    const std::string text = Serialize(doc, true);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const bool flushed = std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    return !text.empty() && written && flushed && closed;
 }
 
 }  // namespace qelxml

@@ -1,6 +1,7 @@
 #include "demo/DemoSections.h"
 
 #include "common/Text.h"
+#include "demo/DemoScene.h"
 
 #include <cmath>
 #include <cstdint>
@@ -8,7 +9,6 @@
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF16String.h>
@@ -22,26 +22,6 @@ using namespace xercesc;
 using QEL::XStr;
 
 namespace qelxml {
-
-namespace {
-
-std::string Serialize(DOMDocument* doc)
-{
-    DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm());
-    DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
-    MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(XStr("UTF-8").unicodeForm());
-    serializer->write(doc, output);
-    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return text;
-}
-
-}  // namespace
 
 // Value texts: what a translator writes for a body's units, transform and flags.
 void DemoTextConversions(const DemoContext&)
@@ -60,7 +40,7 @@ void DemoTextConversions(const DemoContext&)
     body->setAttribute(XStr("Transform").unicodeForm(), XStr("1,0,0,10, 0,1,0,20, 0,0,1,30, 0,0,0,1").unicodeForm());
     body->setAttribute(XStr("Path").unicodeForm(), XStr("part.qelid").unicodeForm());
 
-    std::printf("== XML text from values ==\n%s\n", Serialize(doc).c_str());
+    std::printf("== XML text from values ==\n%s\n", Serialize(doc, true).c_str());
 
     std::printf("== Values from XML text ==\n");
     QEL::UTF8String text;

@@ -221,21 +221,9 @@ int RunCheck(const std::vector<std::string>& args)
 {
     CommandLine line(args);
     std::string formatName;
-    while (line.Next()) {
-        bool missing = false;
-        if (line.IsHelp()) {
-            return PrintUsage(kUsage);
-        } else if (line.IsVersion()) {
-            return PrintVersion();
-        } else if (line.IsOption("--format", formatName, missing)) {
-            if (missing)
-                return UsageError("option --format needs a value", kUsage);
-        } else if (line.IsUnknownOption()) {
-            return UsageError("unknown option " + line.Current(), kUsage);
-        } else {
-            line.TakeOperand();
-        }
-    }
+    const int early = line.Parse(kUsage, {{"--format", &formatName, nullptr}});
+    if (early != CommandLine::kGoOn)
+        return early;
     if (line.Operands().empty())
         return UsageError("check needs at least one file", kUsage);
     SideFileFormat forced = SideFileFormat::QelId;

@@ -37,22 +37,11 @@ int RunDump(const std::vector<std::string>& args)
     std::string formatName;
     std::string data;
     std::string maxOutput;
-    while (line.Next()) {
-        bool missing = false;
-        if (line.IsHelp()) {
-            return PrintUsage(kUsage);
-        } else if (line.IsVersion()) {
-            return PrintVersion();
-        } else if (line.IsOption("--format", formatName, missing) || line.IsOption("--data", data, missing) ||
-                   line.IsOption("--max-output", maxOutput, missing)) {
-            if (missing)
-                return UsageError("option " + line.Current() + " needs a value", kUsage);
-        } else if (line.IsUnknownOption()) {
-            return UsageError("unknown option " + line.Current(), kUsage);
-        } else {
-            line.TakeOperand();
-        }
-    }
+    const int early = line.Parse(
+        kUsage,
+        {{"--format", &formatName, nullptr}, {"--data", &data, nullptr}, {"--max-output", &maxOutput, nullptr}});
+    if (early != CommandLine::kGoOn)
+        return early;
     if (line.Operands().size() != 1)
         return UsageError("dump takes exactly one file", kUsage);
     if (!data.empty() && data != "hex")

@@ -75,21 +75,9 @@ int RunIds(const std::vector<std::string>& args)
 {
     CommandLine line(args);
     std::string maxOutput;
-    while (line.Next()) {
-        bool missing = false;
-        if (line.IsHelp()) {
-            return PrintUsage(kUsage);
-        } else if (line.IsVersion()) {
-            return PrintVersion();
-        } else if (line.IsOption("--max-output", maxOutput, missing)) {
-            if (missing)
-                return UsageError("option --max-output needs a value", kUsage);
-        } else if (line.IsUnknownOption()) {
-            return UsageError("unknown option " + line.Current(), kUsage);
-        } else {
-            line.TakeOperand();
-        }
-    }
+    const int early = line.Parse(kUsage, {{"--max-output", &maxOutput, nullptr}});
+    if (early != CommandLine::kGoOn)
+        return early;
     if (line.Operands().size() != 1)
         return UsageError("ids takes exactly one document", kUsage);
     std::uint64_t limit = kDefaultMaxOutput;
@@ -174,13 +162,7 @@ int RunIds(const std::vector<std::string>& args)
         json.Key("loaded");
         json.Bool(loaded);
         if (check.damaged) {
-            json.Key("damage");
-            json.BeginObject(true);
-            json.Key("offset");
-            json.UInt(check.damageOffset);
-            json.Key("reason");
-            json.String(check.reason);
-            json.EndObject();
+            OffsetReasonMember(json, "damage", check.damageOffset, check.reason);
             FileError(link.path, "damaged at offset " + std::to_string(check.damageOffset) + ": " + check.reason);
             status = kExitFileError;
         }

@@ -25,6 +25,17 @@ void AppendHex(std::string& out, const char* data, std::size_t length)
 
 }  // namespace
 
+void OffsetReasonMember(JsonWriter& json, const char* key, std::uint64_t offset, const std::string& reason)
+{
+    json.Key(key);
+    json.BeginObject(true);
+    json.Key("offset");
+    json.UInt(offset);
+    json.Key("reason");
+    json.String(reason);
+    json.EndObject();
+}
+
 const char* FormatName(SideFileFormat format)
 {
     return format == SideFileFormat::QelId ? "qelid" : "qelkorvane";
@@ -88,22 +99,11 @@ DecodeResult SideFileDecoder::Decode(SideFileFormat format)
         m_result.reason += OtherFormatNote(format);
     if (m_result.stopped) {
         m_json.CloseTo(m_baseDepth);
-        m_json.Key("truncated");
-        m_json.BeginObject(true);
-        m_json.Key("offset");
-        m_json.UInt(m_result.stopOffset);
-        m_json.Key("reason");
-        m_json.String("output limit of " + Bytes(m_json.Limit()) + " reached");
-        m_json.EndObject();
+        OffsetReasonMember(m_json, "truncated", m_result.stopOffset,
+                           "output limit of " + Bytes(m_json.Limit()) + " reached");
     } else if (m_result.damaged) {
         m_json.CloseTo(m_baseDepth);
-        m_json.Key("damage");
-        m_json.BeginObject(true);
-        m_json.Key("offset");
-        m_json.UInt(m_result.damageOffset);
-        m_json.Key("reason");
-        m_json.String(m_result.reason);
-        m_json.EndObject();
+        OffsetReasonMember(m_json, "damage", m_result.damageOffset, m_result.reason);
     }
     return m_result;
 }

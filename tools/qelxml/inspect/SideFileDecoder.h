@@ -41,6 +41,10 @@ struct DecodeResult {
     std::vector<std::string> bodyIds;
 };
 
+/// Writes the member `key` as {"offset": N, "reason": "..."} on one line:
+/// the form of "damage" and "truncated".
+void OffsetReasonMember(JsonWriter& json, const char* key, std::uint64_t offset, const std::string& reason);
+
 /// How many body ids or keys a decoder keeps to find duplicates and to hand
 /// back: the rest is decoded and shown, not tracked, so memory stays bounded
 /// whatever the file holds.

@@ -76,7 +76,8 @@ void DemoMaterialFiles(const DemoContext& context)
     for (QEL::IRenderStyle* style : styles)
         std::printf("  WriteKorvaneInfo(%s) -> %s\n", style->Id().Value(),
                     writer.WriteKorvaneInfo(style) ? "true" : "false");
-    writer.CloseQELKorvaneFile();
+    std::printf("CloseQELKorvaneFile -> %s\n", writer.CloseQELKorvaneFile() ? "true, every record reached the file"
+                                                                            : "false, the file was not written whole");
 
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
     QEL::KorvaneBlobExternalFileReader reader(sideFile);
@@ -101,15 +102,16 @@ void DemoMaterialFiles(const DemoContext& context)
     std::printf("\n== Binary-data side file ==\n");
     const unsigned char blob[] = {0x51, 0x45, 0x4C, 0x00, 0xFF, 0x10, 0x20, 0x30};
     QEL::KorvaneBinaryDataExternalFileWriter blobWriter(document, "VORMAssetReferencesBlob");
-    blobWriter.Write(blob, sizeof blob);
+    const bool blobWritten = blobWriter.Write(blob, sizeof blob);
     const QEL::UTF16String blobName = blobWriter.KorvaneBlobFileName();
-    std::printf("Wrote %zu bytes to %s (name recorded in the document)\n", sizeof blob, Narrow(blobName).c_str());
+    std::printf("Write of %zu bytes to %s (name recorded in the document) -> %s\n", sizeof blob,
+                Narrow(blobName).c_str(), blobWritten ? "true" : "false");
 
     unsigned char back[sizeof blob] = {};
     QEL::KorvaneBinaryDataExternalFileReader blobReader(document, blobName);
-    blobReader.Read(back, sizeof back);
-    std::printf("Read back: %s (%s)\n", Hex(back, sizeof back).c_str(),
-                std::memcmp(blob, back, sizeof blob) == 0 ? "identical" : "DIFFERENT");
+    const std::uint64_t filled = blobReader.Read(back, sizeof back);
+    std::printf("Read back %llu bytes: %s (%s)\n", static_cast<unsigned long long>(filled),
+                Hex(back, sizeof back).c_str(), std::memcmp(blob, back, sizeof blob) == 0 ? "identical" : "DIFFERENT");
 
     unsigned char untouched[2] = {0xEE, 0xEE};
     QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape"))

@@ -104,11 +104,11 @@ void DemoPersistentIds(const DemoContext& context)
     writer.WriteToExternalFile(plateBrep->PersistentIDsMap(), UTF8String("B-plate"), documentPath16, root);
     writer.WriteToExternalFile(&pinIds, UTF8String("B-pin"), documentPath16, root);
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    const bool sideFileWritten = writer.CloseFile();
     bool written = SaveDocument(doc, documentPath);
     doc->release();
-    if (!written) {
-        std::printf("cannot write %s\n\n", documentPath.c_str());
+    if (!written || !sideFileWritten) {
+        std::printf("cannot write %s%s\n\n", documentPath.c_str(), written ? "'s side file" : "");
         return;
     }
     std::printf("wrote %s and its side file\n", documentPath.c_str());

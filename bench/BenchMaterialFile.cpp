@@ -1,6 +1,10 @@
-// Goal 4: the material asset file with 10,000 assets of 4 KiB and with 100
-// assets of 4 MiB, written and read, each beside one bulk fwrite / fread of
-// the same bytes.
+// The material asset file with 10,000 assets of 4 KiB and with 100 assets
+// of 4 MiB, written and read. Writing is measured beside one bulk fwrite of
+// the same bytes; reading beside one bulk fread of them into memory already
+// in place ("base") and beside reading them into blocks freshly allocated at
+// the assets' sizes ("fresh"), the floor of any reader whose blocks are new
+// memory.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -146,15 +150,60 @@ void ReadBase(benchmark::State& state, int which)
     SetBytes(state, set);
 }
 
+// The same bytes in one pass, each asset's block into a new[] block of its
+// size (deleted outside the timing, like the reader's), the length words,
+// keys and texts before it into one small buffer kept across records.
+void ReadFresh(benchmark::State& state, int which)
+{
+    const MaterialSet& set = Materials(which);
+    qelbench::WriteFile(set.path, set.image);
+    struct Piece {
+        std::size_t before;  // bytes before the block: length words, key, text
+        std::size_t block;
+    };
+    std::vector<Piece> pieces;
+    std::size_t largestBefore = 8;
+    for (const auto& style : set.styles) {
+        const QEL::KorvaneSerializedAsset* asset = style->SerializedAsset();
+        Piece piece{8 + style->Id().Bytes() + 8 + asset->text.Bytes() + 8, asset->size};
+        largestBefore = std::max(largestBefore, piece.before);
+        pieces.push_back(piece);
+    }
+    std::vector<unsigned char> small(largestBefore);
+    std::vector<unsigned char*> blocks(pieces.size(), nullptr);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(set.path.c_str(), "rb");
+        std::size_t got = std::fread(small.data(), 1, 8, file);
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            got += std::fread(small.data(), 1, pieces[i].before, file);
+            blocks[i] = new unsigned char[pieces[i].block];
+            got += std::fread(blocks[i], 1, pieces[i].block, file);
+        }
+        std::fclose(file);
+        state.PauseTiming();
+        for (unsigned char*& block : blocks) {
+            delete[] block;
+            block = nullptr;
+        }
+        state.ResumeTiming();
+        if (got != set.image.size()) {
+            state.SkipWithError("the fresh-memory read did not read the whole file");
+            break;
+        }
+    }
+    SetBytes(state, set);
+}
+
 const bool kRegistered = [] {
     using Body = void (*)(benchmark::State&, int);
     const struct {
         const char* name;
         Body body;
-    } cases[] = {{"G4.WriteMaterialFile/lib/", WriteLib},
-                 {"G4.WriteMaterialFile/base/", WriteBase},
-                 {"G4.ReadMaterialFile/lib/", ReadLib},
-                 {"G4.ReadMaterialFile/base/", ReadBase}};
+    } cases[] = {{"MaterialWrite/lib/", WriteLib},
+                 {"MaterialWrite/base/", WriteBase},
+                 {"MaterialRead/lib/", ReadLib},
+                 {"MaterialRead/base/", ReadBase},
+                 {"MaterialRead/fresh/", ReadFresh}};
     for (const auto& c : cases) {
         for (int which : {0, 1}) {
             std::string name = std::string(c.name) + (which == 0 ? "10000x4KiB" : "100x4MiB");
@@ -164,8 +213,11 @@ const bool kRegistered = [] {
             })->Unit(benchmark::kMillisecond);
         }
     }
-    qelbench::DeclareRatio("G4.WriteMaterialFile", 1.5, "4");
-    qelbench::DeclareRatio("G4.ReadMaterialFile", 1.5, "4");
+    qelbench::DeclareRatio("MaterialWrite", 1.5, "6");
+    qelbench::DeclareRatio("MaterialRead", 1.3, "1", "10000x4KiB");
+    qelbench::DeclareRatio("MaterialRead", 0, "", "10000x4KiB", "fresh");
+    qelbench::DeclareRatio("MaterialRead", 0, "", "100x4MiB");
+    qelbench::DeclareRatio("MaterialRead", 1.1, "2", "100x4MiB", "fresh");
     return true;
 }();
 

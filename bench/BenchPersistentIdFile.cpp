@@ -1,13 +1,14 @@
-// Goals 2, 3, 6 and 7: the persistent-id side file of one body with n
-// sub-objects (two id lists of two ids each).
-//   2  writing (WriteToExternalFile + WriteBodyCountToExternalFile +
-//      CloseFile) beside one bulk fwrite of the same bytes plus a walk over
+// The persistent-id side file of one body with n sub-objects (two id lists
+// of two ids each):
+//   SideFileWrite: WriteToExternalFile + WriteBodyCountToExternalFile +
+//      CloseFile beside one bulk fwrite of the same bytes plus a walk over
 //      the same map;
-//   3  LoadSubObjectPersistentIds beside building the same map directly from
-//      in-memory vectors;
-//   6  per-sub-object cost of both from 1,000 to 1,000,000;
-//   7  peak heap while loading (against the final maps plus the file size)
-//      and while writing (against the body record's size).
+//   SideFileLoad: LoadSubObjectPersistentIds beside building the same map
+//      directly from in-memory vectors;
+//   per-sub-object cost of both from 1,000 to 1,000,000;
+//   SideFileLoadPeak, SideFileWritePeak: peak heap while loading (against
+//      the final maps plus the file size) and while writing (against the
+//      body record's size).
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -217,18 +218,18 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 
 const bool kRegistered = [] {
-    Sizes(benchmark::RegisterBenchmark("G2.WriteSideFile/lib", WriteLib));
-    Sizes(benchmark::RegisterBenchmark("G2.WriteSideFile/base", WriteBase));
-    Sizes(benchmark::RegisterBenchmark("G3.LoadSideFile/lib", LoadLib));
-    Sizes(benchmark::RegisterBenchmark("G3.LoadSideFile/base", LoadBase));
-    benchmark::RegisterBenchmark("G7.LoadPeak/lib", LoadPeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
-    benchmark::RegisterBenchmark("G7.WritePeak/lib", WritePeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
-    qelbench::DeclareRatio("G2.WriteSideFile", 2.0, "2");
-    qelbench::DeclareRatio("G3.LoadSideFile", 1.5, "3");
-    qelbench::DeclareScaling("G2.WriteSideFile", 1.3);
-    qelbench::DeclareScaling("G3.LoadSideFile", 1.3);
-    qelbench::DeclareCounterLimit("G7.LoadPeak", "peak_over_maps_plus_file", 1.0, "7");
-    qelbench::DeclareCounterLimit("G7.WritePeak", "peak_over_record", 1.0, "7");
+    Sizes(benchmark::RegisterBenchmark("SideFileWrite/lib", WriteLib));
+    Sizes(benchmark::RegisterBenchmark("SideFileWrite/base", WriteBase));
+    Sizes(benchmark::RegisterBenchmark("SideFileLoad/lib", LoadLib));
+    Sizes(benchmark::RegisterBenchmark("SideFileLoad/base", LoadBase));
+    benchmark::RegisterBenchmark("SideFileLoadPeak/lib", LoadPeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
+    benchmark::RegisterBenchmark("SideFileWritePeak/lib", WritePeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
+    qelbench::DeclareRatio("SideFileWrite", 2.0, "6");
+    qelbench::DeclareRatio("SideFileLoad", 1.5, "6");
+    qelbench::DeclareScaling("SideFileWrite", 1.3, "5");
+    qelbench::DeclareScaling("SideFileLoad", 1.3, "5");
+    qelbench::DeclareCounterLimit("SideFileLoadPeak", "peak_over_maps_plus_file", 1.0, "6");
+    qelbench::DeclareCounterLimit("SideFileWritePeak", "peak_over_record", 1.0, "6");
     return true;
 }();
 

@@ -1,4 +1,4 @@
-// Goal 1: XStr(double) and XStr(int), from the value to the owned XML text
+// XStr(double) and XStr(int), from the value to the owned XML text
 // and back to release, beside std::to_chars plus widening into a new buffer.
 #include <charconv>
 #include <cmath>
@@ -145,14 +145,14 @@ void XStrIntRef(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("G1.XStrDouble/lib", XStrDoubleLib);
-    benchmark::RegisterBenchmark("G1.XStrDouble/base", XStrDoubleBase);
-    benchmark::RegisterBenchmark("G1.XStrDouble/ref", XStrDoubleRef);
-    benchmark::RegisterBenchmark("G1.XStrInt/lib", XStrIntLib);
-    benchmark::RegisterBenchmark("G1.XStrInt/base", XStrIntBase);
-    benchmark::RegisterBenchmark("G1.XStrInt/ref", XStrIntRef);
-    qelbench::DeclareRatio("G1.XStrDouble", 2.0, "1");
-    qelbench::DeclareRatio("G1.XStrInt", 2.0, "1");
+    benchmark::RegisterBenchmark("XStrDouble/lib", XStrDoubleLib);
+    benchmark::RegisterBenchmark("XStrDouble/base", XStrDoubleBase);
+    benchmark::RegisterBenchmark("XStrDouble/ref", XStrDoubleRef);
+    benchmark::RegisterBenchmark("XStrInt/lib", XStrIntLib);
+    benchmark::RegisterBenchmark("XStrInt/base", XStrIntBase);
+    benchmark::RegisterBenchmark("XStrInt/ref", XStrIntRef);
+    qelbench::DeclareRatio("XStrDouble", 2.0, "6");
+    qelbench::DeclareRatio("XStrInt", 2.0, "6");
     return true;
 }();
 

@@ -1,4 +1,4 @@
-// Goals 5 and 6: the inline XML form of one body's persistent ids, n
+// The inline XML form of one body's persistent ids, n
 // sub-objects of which half are faces and half boundary edges (one adjacent
 // face each), two id lists of two ids each.
 //   WriteToXmlDocument beside creating the same elements with direct Xerces
@@ -296,14 +296,14 @@ void Sizes(benchmark::internal::Benchmark* b)
 }
 
 const bool kRegistered = [] {
-    Sizes(benchmark::RegisterBenchmark("G5.WriteXml/lib", WriteLib));
-    Sizes(benchmark::RegisterBenchmark("G5.WriteXml/base", WriteBase));
-    Sizes(benchmark::RegisterBenchmark("G5.ReadXml/lib", ReadLib));
-    Sizes(benchmark::RegisterBenchmark("G5.ReadXml/base", ReadBase));
-    qelbench::DeclareRatio("G5.WriteXml", 1.3, "5");
-    qelbench::DeclareRatio("G5.ReadXml", 1.3, "5");
-    qelbench::DeclareScaling("G5.WriteXml", 1.3);
-    qelbench::DeclareScaling("G5.ReadXml", 1.3);
+    Sizes(benchmark::RegisterBenchmark("XmlWrite/lib", WriteLib));
+    Sizes(benchmark::RegisterBenchmark("XmlWrite/base", WriteBase));
+    Sizes(benchmark::RegisterBenchmark("XmlRead/lib", ReadLib));
+    Sizes(benchmark::RegisterBenchmark("XmlRead/base", ReadBase));
+    qelbench::DeclareRatio("XmlWrite", 1.3, "3");
+    qelbench::DeclareRatio("XmlRead", 1.2, "4");
+    qelbench::DeclareScaling("XmlWrite", 1.3, "5");
+    qelbench::DeclareScaling("XmlRead", 1.3, "5");
     return true;
 }();
 

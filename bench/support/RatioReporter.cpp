@@ -13,10 +13,13 @@ struct RatioLimit {
     std::string caseName;
     double limit;
     std::string goal;
+    std::string size;
+    std::string baseRole;
 };
 struct ScalingLimit {
     std::string caseName;
     double limit;
+    std::string goal;
 };
 struct CounterLimit {
     std::string caseName;
@@ -40,6 +43,8 @@ std::vector<CounterLimit>& CounterLimits()
     static std::vector<CounterLimit> limits;
     return limits;
 }
+
+using Repetitions = std::vector<RatioReporter::Repetition>;
 
 double ToNs(double value, benchmark::TimeUnit unit)
 {
@@ -71,10 +76,19 @@ std::string Number(double value, const char* format = "%.2f")
     return text;
 }
 
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t half = values.size() / 2;
+    return values.size() % 2 != 0 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 // "<case>/<role>/<rest>" split into its three parts; rest may be empty.
 bool SplitName(const std::string& name, std::string& caseName, std::string& role, std::string& rest)
 {
-    for (const char* r : {"/lib", "/base", "/ref"}) {
+    for (const char* r : {"/lib", "/base", "/fresh", "/ref"}) {
         std::size_t at = name.find(r);
         if (at == std::string::npos)
             continue;
@@ -94,24 +108,80 @@ bool SplitName(const std::string& name, std::string& caseName, std::string& role
     return false;
 }
 
-// Run names of one case in the order of their sizes (the first number in
-// what follows the role), not in the order of their text.
+// The first number in what follows the role, for ordering by size.
 long SizeOf(const std::string& rest)
 {
     std::size_t digit = rest.find_first_of("0123456789");
     return digit == std::string::npos ? 0 : std::strtol(rest.c_str() + digit, nullptr, 10);
 }
 
-}  // namespace
-
-void DeclareRatio(const std::string& caseName, double limit, const std::string& goal)
+std::string RunName(const std::string& caseName, const std::string& role, const std::string& rest)
 {
-    Ratios().push_back({caseName, limit, goal});
+    return caseName + "/" + role + (rest.empty() ? "" : "/" + rest);
 }
 
-void DeclareScaling(const std::string& caseName, double limit)
+std::vector<double> CpuTimes(const Repetitions& reps)
 {
-    Scalings().push_back({caseName, limit});
+    std::vector<double> out;
+    for (const auto& r : reps)
+        out.push_back(r.cpuNs);
+    return out;
+}
+
+// Per-item CPU time of each repetition (from items_per_second).
+std::vector<double> PerItem(const Repetitions& reps)
+{
+    std::vector<double> out;
+    for (const auto& r : reps) {
+        auto items = r.counters.find("items_per_second");
+        if (items != r.counters.end() && items->second > 0)
+            out.push_back(1e9 / items->second);
+    }
+    return out;
+}
+
+// Ratios of the k-th values of a and b, for every k both have.
+std::vector<double> Pairwise(const std::vector<double>& a, const std::vector<double>& b)
+{
+    std::vector<double> out;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+        if (b[k] > 0)
+            out.push_back(a[k] / b[k]);
+    return out;
+}
+
+// "1.02-1.31 (4/5)": range of the repetitions' ratios, and how many are
+// within the limit (none shown without a limit).
+std::string Spread(const std::vector<double>& ratios, double limit)
+{
+    if (ratios.empty())
+        return "-";
+    auto range = std::minmax_element(ratios.begin(), ratios.end());
+    std::string text = Number(*range.first) + "-" + Number(*range.second);
+    if (limit > 0) {
+        std::size_t within = static_cast<std::size_t>(
+            std::count_if(ratios.begin(), ratios.end(), [limit](double r) { return r <= limit; }));
+        text += " (" + std::to_string(within) + "/" + std::to_string(ratios.size()) + ")";
+    }
+    return text;
+}
+
+struct Verdict {
+    bool held = true;
+    std::vector<std::string> missed;
+};
+
+}  // namespace
+
+void DeclareRatio(const std::string& caseName, double limit, const std::string& goal, const std::string& size,
+                  const std::string& baseRole)
+{
+    Ratios().push_back({caseName, limit, goal, size, baseRole});
+}
+
+void DeclareScaling(const std::string& caseName, double limit, const std::string& goal)
+{
+    Scalings().push_back({caseName, limit, goal});
 }
 
 void DeclareCounterLimit(const std::string& caseName, const std::string& counter, double limit, const std::string& goal)
@@ -121,120 +191,170 @@ void DeclareCounterLimit(const std::string& caseName, const std::string& counter
 
 void RatioReporter::Keep(const Run& run)
 {
-    if (run.error_occurred)
+    if (run.error_occurred || run.run_type != Run::RT_Iteration)
         return;
-    bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-    bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-    if (!median && !single)
-        return;
-    Result result;
-    result.cpuNs = ToNs(run.GetAdjustedCPUTime(), run.time_unit);
-    result.realNs = ToNs(run.GetAdjustedRealTime(), run.time_unit);
+    Repetition rep;
+    rep.cpuNs = ToNs(run.GetAdjustedCPUTime(), run.time_unit);
     for (const auto& counter : run.counters)
-        result.counters[counter.first] = counter.second.value;
-    m_results[run.run_name.str()] = result;
+        rep.counters[counter.first] = counter.second.value;
+    Repetitions& reps = m_runs[run.run_name.str()];
+    const std::size_t index = run.repetition_index < 0 ? reps.size() : static_cast<std::size_t>(run.repetition_index);
+    if (reps.size() <= index)
+        reps.resize(index + 1);
+    reps[index] = rep;
 }
 
 void RatioReporter::ReportRuns(const std::vector<Run>& reports)
 {
-    for (const Run& run : reports)
+    // The repetitions are kept; the console shows their aggregates only
+    // (every run when there is a single one).
+    std::vector<Run> shown;
+    for (const Run& run : reports) {
         Keep(run);
-    ConsoleReporter::ReportRuns(reports);
+        if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
+            shown.push_back(run);
+    }
+    ConsoleReporter::ReportRuns(shown);
 }
 
 void RatioReporter::Finalize()
 {
+    std::map<std::string, Verdict> goals;
+    auto judge = [&goals](const std::string& goal, bool met, const std::string& row) {
+        Verdict& v = goals[goal];
+        if (!met) {
+            v.held = false;
+            v.missed.push_back(row);
+        }
+    };
+
     std::ostringstream out;
-    out << "\n## Ratios (medians of CPU time; library / baseline)\n\n";
-    out << "| Goal | Case | Size | Library | Baseline | Ratio | Limit | Met |\n";
-    out << "|---|---|---|---|---|---|---|---|\n";
-    std::vector<std::pair<std::string, Result>> ordered(m_results.begin(), m_results.end());
-    std::stable_sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) {
+    out << "\n## Ratios (medians of CPU time; library / baseline)\n\n"
+        << "Spread: lowest and highest ratio of the repetitions taken pairwise, and how many were within the "
+           "limit.\n\n";
+    out << "| Goal | Case | Size | Library | Baseline | Ratio | Spread | Limit | Met |\n";
+    out << "|---|---|---|---|---|---|---|---|---|\n";
+    std::vector<std::string> names;
+    for (const auto& run : m_runs)
+        names.push_back(run.first);
+    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         std::string caseA, roleA, restA, caseB, roleB, restB;
-        SplitName(a.first, caseA, roleA, restA);
-        SplitName(b.first, caseB, roleB, restB);
+        SplitName(a, caseA, roleA, restA);
+        SplitName(b, caseB, roleB, restB);
         return SizeOf(restA) < SizeOf(restB);
     });
     for (const RatioLimit& limit : Ratios()) {
-        for (const auto& entry : ordered) {
+        for (const std::string& name : names) {
             std::string caseName, role, rest;
-            if (!SplitName(entry.first, caseName, role, rest) || caseName != limit.caseName || role != "lib")
+            if (!SplitName(name, caseName, role, rest) || caseName != limit.caseName || role != "lib")
                 continue;
-            std::string baseName = caseName + "/base" + (rest.empty() ? "" : "/" + rest);
-            auto base = m_results.find(baseName);
-            if (base == m_results.end())
+            if (!limit.size.empty() && rest != limit.size)
                 continue;
-            double ratio = entry.second.cpuNs / base->second.cpuNs;
-            out << "| " << limit.goal << " | " << caseName << " | " << (rest.empty() ? "-" : rest) << " | "
-                << Time(entry.second.cpuNs) << " | " << Time(base->second.cpuNs) << " | " << Number(ratio) << " | "
-                << Number(limit.limit, "%.1f") << " | " << (ratio <= limit.limit ? "yes" : "NO") << " |\n";
-            std::string refName = caseName + "/ref" + (rest.empty() ? "" : "/" + rest);
-            auto ref = m_results.find(refName);
-            if (ref != m_results.end())
-                out << "| " << limit.goal << " | " << caseName << " (reference) | " << (rest.empty() ? "-" : rest)
-                    << " | " << Time(ref->second.cpuNs) << " | " << Time(base->second.cpuNs) << " | "
-                    << Number(ref->second.cpuNs / base->second.cpuNs) << " | - | - |\n";
+            auto base = m_runs.find(RunName(caseName, limit.baseRole, rest));
+            if (base == m_runs.end())
+                continue;
+            const std::vector<double> lib = CpuTimes(m_runs[name]);
+            const std::vector<double> baseline = CpuTimes(base->second);
+            const double ratio = Median(lib) / Median(baseline);
+            const bool judged = limit.limit > 0;
+            const bool met = ratio <= limit.limit;
+            std::string label = caseName + (limit.baseRole == "base" ? "" : " vs " + limit.baseRole);
+            out << "| " << (judged ? limit.goal : "-") << " | " << label << " | " << (rest.empty() ? "-" : rest)
+                << " | " << Time(Median(lib)) << " | " << Time(Median(baseline)) << " | " << Number(ratio) << " | "
+                << Spread(Pairwise(lib, baseline), limit.limit) << " | " << (judged ? Number(limit.limit, "%.1f") : "-")
+                << " | " << (judged ? (met ? "yes" : "NO") : "-") << " |\n";
+            if (judged)
+                judge(limit.goal, met, label + " " + rest + " at " + Number(ratio));
+            auto ref = m_runs.find(RunName(caseName, "ref", rest));
+            if (ref != m_runs.end() && limit.baseRole == "base") {
+                const std::vector<double> refTimes = CpuTimes(ref->second);
+                out << "| - | " << caseName << " (reference) | " << (rest.empty() ? "-" : rest) << " | "
+                    << Time(Median(refTimes)) << " | " << Time(Median(baseline)) << " | "
+                    << Number(Median(refTimes) / Median(baseline)) << " | " << Spread(Pairwise(refTimes, baseline), 0)
+                    << " | - | - |\n";
+            }
         }
     }
 
-    out << "\n## Scaling (per-item CPU time, largest size / smallest size)\n\n";
-    out << "| Case | Smallest | Per item | Largest | Per item | Ratio | Limit | Met |\n";
-    out << "|---|---|---|---|---|---|---|---|\n";
+    out << "\n## Growth (per-item CPU time, largest size / smallest size)\n\n"
+        << "The goal is on the last row of each case: the library's growth over its baseline's.\n\n";
+    out << "| Goal | Case | Smallest | Per item | Largest | Per item | Growth | Spread | Limit | Met |\n";
+    out << "|---|---|---|---|---|---|---|---|---|---|\n";
     for (const ScalingLimit& limit : Scalings()) {
-        double libRatio = 0, baseRatio = 0;
+        double growth[2] = {0, 0};
+        std::vector<double> perRep[2];
+        int slot = 0;
         for (const char* role : {"lib", "base"}) {
             long smallest = -1, largest = -1;
-            double smallNs = 0, largeNs = 0;
-            for (const auto& entry : m_results) {
+            std::string smallName, largeName;
+            for (const auto& run : m_runs) {
                 std::string caseName, r, rest;
-                if (!SplitName(entry.first, caseName, r, rest) || caseName != limit.caseName || r != role)
+                if (!SplitName(run.first, caseName, r, rest) || caseName != limit.caseName || r != role)
                     continue;
-                auto items = entry.second.counters.find("items_per_second");
-                if (items == entry.second.counters.end() || items->second <= 0)
+                if (PerItem(run.second).empty())
                     continue;
                 long n = std::strtol(rest.c_str(), nullptr, 10);
-                double perItem = 1e9 / items->second;
                 if (smallest < 0 || n < smallest) {
                     smallest = n;
-                    smallNs = perItem;
+                    smallName = run.first;
                 }
                 if (largest < 0 || n > largest) {
                     largest = n;
-                    largeNs = perItem;
+                    largeName = run.first;
                 }
             }
+            ++slot;
             if (smallest < 0 || largest == smallest)
                 continue;
-            double ratio = largeNs / smallNs;
-            bool lib = std::string(role) == "lib";
-            (lib ? libRatio : baseRatio) = ratio;
-            out << "| " << limit.caseName << "/" << role << " | " << smallest << " | " << Time(smallNs) << " | "
-                << largest << " | " << Time(largeNs) << " | " << Number(ratio) << " | "
-                << (lib ? Number(limit.limit, "%.1f") : "-") << " | "
-                << (lib ? (ratio <= limit.limit ? "yes" : "NO") : "-") << " |\n";
+            const std::vector<double> small = PerItem(m_runs[smallName]);
+            const std::vector<double> large = PerItem(m_runs[largeName]);
+            growth[slot - 1] = Median(large) / Median(small);
+            perRep[slot - 1] = Pairwise(large, small);
+            out << "| - | " << limit.caseName << "/" << role << " | " << smallest << " | " << Time(Median(small))
+                << " | " << largest << " | " << Time(Median(large)) << " | " << Number(growth[slot - 1]) << " | "
+                << Spread(perRep[slot - 1], 0) << " | - | - |\n";
         }
-        // What the library adds to the growth that the baseline shows too.
-        if (libRatio > 0 && baseRatio > 0)
-            out << "| " << limit.caseName << " lib growth / base growth | | | | | " << Number(libRatio / baseRatio)
-                << " | " << Number(limit.limit, "%.1f") << " | " << (libRatio / baseRatio <= limit.limit ? "yes" : "NO")
-                << " |\n";
+        if (growth[0] > 0 && growth[1] > 0) {
+            const double relative = growth[0] / growth[1];
+            const bool met = relative <= limit.limit;
+            out << "| " << limit.goal << " | " << limit.caseName << " lib growth / base growth | | | | | "
+                << Number(relative) << " | " << Spread(Pairwise(perRep[0], perRep[1]), limit.limit) << " | "
+                << Number(limit.limit, "%.1f") << " | " << (met ? "yes" : "NO") << " |\n";
+            judge(limit.goal, met, limit.caseName + " growth at " + Number(relative));
+        }
     }
 
     out << "\n## Memory\n\n";
     out << "| Goal | Case | Size | Counter | Value | Limit | Met |\n";
     out << "|---|---|---|---|---|---|---|\n";
     for (const CounterLimit& limit : CounterLimits()) {
-        for (const auto& entry : ordered) {
+        for (const std::string& name : names) {
             std::string caseName, role, rest;
-            if (!SplitName(entry.first, caseName, role, rest) || caseName != limit.caseName || role != "lib")
+            if (!SplitName(name, caseName, role, rest) || caseName != limit.caseName || role != "lib")
                 continue;
-            auto counter = entry.second.counters.find(limit.counter);
-            if (counter == entry.second.counters.end())
+            std::vector<double> values;
+            for (const auto& rep : m_runs[name]) {
+                auto counter = rep.counters.find(limit.counter);
+                if (counter != rep.counters.end())
+                    values.push_back(counter->second);
+            }
+            if (values.empty())
                 continue;
+            const double value = *std::max_element(values.begin(), values.end());
+            const bool met = value <= limit.limit;
             out << "| " << limit.goal << " | " << caseName << " | " << (rest.empty() ? "-" : rest) << " | "
-                << limit.counter << " | " << Number(counter->second, "%.4f") << " | " << Number(limit.limit, "%.2f")
-                << " | " << (counter->second <= limit.limit ? "yes" : "NO") << " |\n";
+                << limit.counter << " (highest) | " << Number(value, "%.4f") << " | " << Number(limit.limit, "%.2f")
+                << " | " << (met ? "yes" : "NO") << " |\n";
+            judge(limit.goal, met, caseName + " " + rest + " " + limit.counter + " at " + Number(value, "%.4f"));
         }
+    }
+
+    out << "\n## Goals in this run\n\n";
+    for (const auto& goal : goals) {
+        out << "- goal " << goal.first << ": " << (goal.second.held ? "holds" : "does NOT hold");
+        for (std::size_t i = 0; i < goal.second.missed.size(); ++i)
+            out << (i == 0 ? " (" : "; ") << goal.second.missed[i];
+        out << (goal.second.missed.empty() ? "" : ")") << "\n";
     }
     GetOutputStream() << out.str() << std::flush;
     ConsoleReporter::Finalize();

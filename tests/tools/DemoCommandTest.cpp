@@ -112,6 +112,14 @@ TEST(QelxmlDemo, FilesThatCouldNotBeWrittenFailTheRun)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "qelxml: " + dir.File("out") + "/scene.xml: cannot write the document\n");
     EXPECT_EQ(r.out.find("everything came back as written"), std::string::npos) << r.out;
+
+    // The walk-through's material asset file holds a 4 MiB asset; the run's
+    // files are small.
+    small.fileSizeLimit = 1 << 20;
+    const ToolResult sections = RunQelxml({"demo", "--sections", dir.File("walk")}, small);
+    EXPECT_EQ(sections.status, 1);
+    EXPECT_NE(sections.out.find("everything came back as written"), std::string::npos) << sections.out;
+    EXPECT_EQ(sections.err, "qelxml: " + dir.File("walk") + "/sections/scene.qelkorvane: cannot write the side file\n");
 }
 
 }  // namespace

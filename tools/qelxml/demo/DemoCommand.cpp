@@ -67,10 +67,10 @@ int RunDemo(const std::vector<std::string>& args)
         return FileError(walkThrough.dir, "cannot make the folder: " + ec.message());
     std::printf("\n");
     DemoTextConversions(walkThrough);
-    DemoPersistentIds(walkThrough);
-    DemoMaterialFiles(walkThrough);
+    const bool idsSound = DemoPersistentIds(walkThrough);
+    const bool materialsSound = DemoMaterialFiles(walkThrough);
     DemoModelObjects(walkThrough);
-    return sound ? kExitOk : kExitFileError;
+    return sound && idsSound && materialsSound ? kExitOk : kExitFileError;
 }
 
 }  // namespace qelxml

@@ -57,7 +57,7 @@ std::string Hex(const unsigned char* bytes, std::size_t count)
 
 // Material assets: written beside the document, read back into a map ready
 // for the material styles; then one raw binary blob beside the document.
-void DemoMaterialFiles(const DemoContext& context)
+bool DemoMaterialFiles(const DemoContext& context)
 {
     std::printf("== Material asset side files ==\n");
     const QEL::UTF16String document(QEL::UTF8String(context.dir + "/scene.xml"));
@@ -76,8 +76,13 @@ void DemoMaterialFiles(const DemoContext& context)
     for (QEL::IRenderStyle* style : styles)
         std::printf("  WriteKorvaneInfo(%s) -> %s\n", style->Id().Value(),
                     writer.WriteKorvaneInfo(style) ? "true" : "false");
-    std::printf("CloseQELKorvaneFile -> %s\n", writer.CloseQELKorvaneFile() ? "true, every record reached the file"
-                                                                            : "false, the file was not written whole");
+    const bool closed = writer.CloseQELKorvaneFile();
+    std::printf("CloseQELKorvaneFile -> %s\n",
+                closed ? "true, every record reached the file" : "false, the file was not written whole");
+    if (!closed) {
+        std::fprintf(stderr, "qelxml: %s: cannot write the side file\n", Narrow(sideFile).c_str());
+        return false;
+    }
 
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
     QEL::KorvaneBlobExternalFileReader reader(sideFile);
@@ -103,6 +108,11 @@ void DemoMaterialFiles(const DemoContext& context)
     const unsigned char blob[] = {0x51, 0x45, 0x4C, 0x00, 0xFF, 0x10, 0x20, 0x30};
     QEL::KorvaneBinaryDataExternalFileWriter blobWriter(document, "VORMAssetReferencesBlob");
     const bool blobWritten = blobWriter.Write(blob, sizeof blob);
+    if (!blobWritten) {
+        std::fprintf(stderr, "qelxml: %s/%s: cannot write the side file\n", context.dir.c_str(),
+                     Narrow(blobWriter.KorvaneBlobFileName()).c_str());
+        return false;
+    }
     const QEL::UTF16String blobName = blobWriter.KorvaneBlobFileName();
     std::printf("Write of %zu bytes to %s (name recorded in the document) -> %s\n", sizeof blob,
                 Narrow(blobName).c_str(), blobWritten ? "true" : "false");
@@ -117,6 +127,7 @@ void DemoMaterialFiles(const DemoContext& context)
     QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape"))
         .Read(untouched, sizeof untouched);
     std::printf("A name that is not a bare file name (../escape) reads nothing: %s\n\n", Hex(untouched, 2).c_str());
+    return loaded && std::memcmp(blob, back, sizeof blob) == 0;
 }
 
 }  // namespace qelxml

@@ -8,7 +8,6 @@
 #include <string>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <gex_kernel/BodyBuilder.h>
@@ -23,6 +22,8 @@
 #include "qel_xml_util/text/XStr.h"
 
 #include "demo/DemoScene.h"
+#include "inspect/InputFile.h"
+#include "inspect/SafeXmlParser.h"
 
 using namespace xercesc;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -66,7 +67,7 @@ DOMElement* FirstChildNamed(DOMNode* parent, const XMLCh* name)
 
 // Persistent ids of faces and edges: one body inline in the document, both
 // bodies in the ".qelid" side file the document points to.
-void DemoPersistentIds(const DemoContext& context)
+bool DemoPersistentIds(const DemoContext& context)
 {
     std::printf("== Sub-object persistent ids ==\n");
     const std::string documentPath = context.dir + "/persistent_ids.xml";
@@ -105,26 +106,24 @@ void DemoPersistentIds(const DemoContext& context)
     writer.WriteToExternalFile(&pinIds, UTF8String("B-pin"), documentPath16, root);
     writer.WriteBodyCountToExternalFile();
     const bool sideFileWritten = writer.CloseFile();
-    bool written = SaveDocument(doc, documentPath);
+    const bool written = SaveDocument(doc, documentPath);
     doc->release();
     if (!written || !sideFileWritten) {
-        std::printf("cannot write %s%s\n\n", documentPath.c_str(), written ? "'s side file" : "");
-        return;
+        std::fprintf(stderr, "qelxml: %s: cannot write the %s\n",
+                     written ? (context.dir + "/persistent_ids.qelid").c_str() : documentPath.c_str(),
+                     written ? "side file" : "document");
+        return false;
     }
     std::printf("wrote %s and its side file\n", documentPath.c_str());
 
-    XercesDOMParser parser;
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);
-    parser.setCreateEntityReferenceNodes(false);
-    try {
-        parser.parse(documentPath.c_str());
-    } catch (const XMLException&) {}
-    DOMDocument* parsed = parser.getDocument();
+    SafeXmlParser parser;
+    InputFile file(documentPath);
+    DOMDocument* parsed = file.IsOpen() ? parser.Parse(file) : nullptr;
     DOMElement* parsedRoot = parsed ? parsed->getDocumentElement() : nullptr;
-    if (!parsedRoot || parser.getErrorCount() != 0) {
-        std::printf("cannot parse %s\n\n", documentPath.c_str());
-        return;
+    if (!parsedRoot) {
+        std::fprintf(stderr, "qelxml: %s: cannot read back: %s\n", documentPath.c_str(),
+                     file.IsOpen() ? parser.Error().c_str() : file.Error().c_str());
+        return false;
     }
 
     QEL::SubObjectPersistentIdReader reader;
@@ -139,7 +138,7 @@ void DemoPersistentIds(const DemoContext& context)
     DOMElement* info = FirstChildNamed(parsedRoot, XStr("SubObjectPersistentIdInfo").unicodeForm());
     if (!info) {
         std::printf("no SubObjectPersistentIdInfo element\n\n");
-        return;
+        return false;
     }
     UTF16String sidePath = QEL::XMLUtils::GetFilePath(info, documentPath16);
     std::map<UTF8String, EditableDataIdToPersistentIdMap*> maps;
@@ -153,6 +152,7 @@ void DemoPersistentIds(const DemoContext& context)
         delete entry.second;
     }
     std::printf("\n");
+    return loaded;
 }
 
 }  // namespace qelxml

@@ -12,8 +12,10 @@ struct DemoContext {
 };
 
 void DemoTextConversions(const DemoContext& context);
-void DemoPersistentIds(const DemoContext& context);
-void DemoMaterialFiles(const DemoContext& context);
+/// The sections that write files answer false when one of them was not
+/// written whole (and say so on standard error).
+bool DemoPersistentIds(const DemoContext& context);
+bool DemoMaterialFiles(const DemoContext& context);
 void DemoModelObjects(const DemoContext& context);
 
 }  // namespace qelxml

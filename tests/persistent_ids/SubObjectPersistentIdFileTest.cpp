@@ -84,7 +84,7 @@ const Entries& Body()
 {
     static const Entries entries = [] {
         PersistentIdSet longList;
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 40000; ++i)  // longer than the input window
             longList.Add(i * 37 - 90000);
         return Entries{
             {"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}},

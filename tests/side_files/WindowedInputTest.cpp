@@ -141,6 +141,40 @@ TEST_P(WindowedInputTest, ValuesAcrossTheWindowsEnd)
     EXPECT_EQ(in.Left(), 0u);
 }
 
+// Going back to an offset read before gives the same values again, from
+// inside the window and from before it (the stream is sought).
+TEST_P(WindowedInputTest, RewindingReadsTheSameValuesAgain)
+{
+    const std::uint64_t count = 3 * WindowedInput::kWindow / 8;
+    Bytes bytes;
+    PutText(bytes, "head", Swap());
+    for (std::uint64_t i = 0; i < count; ++i)
+        PutU64(bytes, i, Swap());
+    WindowedInput& in = Open(bytes);
+    UTF8String text;
+    ASSERT_TRUE(in.ReadString(text));
+    const std::uint64_t start = in.Offset();
+    EXPECT_EQ(start, 12u);
+    std::uint64_t value = 0;
+    ASSERT_TRUE(in.ReadU64(value));
+    ASSERT_TRUE(in.ReadU64(value));
+    ASSERT_TRUE(in.RewindTo(start));  // still in the window
+    ASSERT_TRUE(in.ReadU64(value));
+    EXPECT_EQ(value, 0u);
+    ASSERT_TRUE(in.Skip((count - 3) * 8));
+    ASSERT_TRUE(in.ReadU64(value));
+    EXPECT_EQ(value, count - 2);
+    EXPECT_EQ(in.Offset(), start + (count - 1) * 8);
+    ASSERT_TRUE(in.RewindTo(start));  // sought
+    EXPECT_EQ(in.Left(), count * 8);
+    std::uint64_t expected = 0;
+    bool same = true;
+    ASSERT_TRUE(in.ReadU64Run(count, [&](std::uint64_t v) { same = same && v == expected++; }));
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(in.RewindTo(in.Offset() + 1));  // only back
+    EXPECT_FALSE(in.Skip(1));
+}
+
 // A length or count that the bytes left cannot hold is refused before
 // anything is made for it.
 TEST_P(WindowedInputTest, LengthsBeyondTheBytesLeftAreRefused)

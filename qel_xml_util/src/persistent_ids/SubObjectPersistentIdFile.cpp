@@ -22,6 +22,28 @@ std::size_t Reservation(std::uint64_t count)
     return static_cast<std::size_t>(std::min(count, kMaxReserve));
 }
 
+// Passes over the `entries` entries of a record without keeping anything,
+// counting those with id lists (the ones a map receives). False when the
+// record is not all there.
+bool CountListedEntries(WindowedInput& in, std::uint64_t entries, std::uint64_t& listed)
+{
+    listed = 0;
+    for (std::uint64_t e = 0; e < entries; ++e) {
+        std::uint64_t length = 0;
+        std::uint64_t lists = 0;
+        if (!in.ReadU64(length) || !in.Skip(length) || !in.ReadU64(lists))
+            return false;
+        if (lists != 0)
+            ++listed;
+        for (std::uint64_t l = 0; l < lists; ++l) {
+            std::uint64_t ids = 0;
+            if (!in.ReadU64(ids) || ids > in.Left() / 8 || !in.Skip(ids * 8))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 UTF16String SubObjectPersistentIdFile::SidePath(const UTF16String& documentPath)
@@ -65,8 +87,15 @@ bool SubObjectPersistentIdFile::ReadRecord(WindowedInput& in,
         return false;
     if (entries == 0)
         return true;
+    // The map is made for the entries the record really holds: a first pass
+    // counts them, so that no count read from the file reserves memory, and
+    // a record that is not all there is given up before anything is made.
+    const std::uint64_t start = in.Offset();
+    std::uint64_t listed = 0;
+    if (!CountListedEntries(in, entries, listed) || !in.RewindTo(start))
+        return false;
     auto map = std::make_unique<EditableDataIdToPersistentIdMap>();
-    map->Reserve(Reservation(entries));
+    map->Reserve(static_cast<std::size_t>(listed));
     for (std::uint64_t e = 0; e < entries; ++e) {
         UTF8String dataId;
         std::uint64_t listCount = 0;

@@ -43,9 +43,11 @@ public:
     /// Reads the next body record from `in` into `maps`: a new map under
     /// its body id, unless the id is empty, already there, or the record
     /// has no entries. Entries without id lists and empty id lists are
-    /// dropped. Memory follows what has been read, never a count: no
-    /// reservation is larger than a small constant. False when the record
-    /// is not all there; its map is then dropped.
+    /// dropped. Memory follows what has been read, never a count: a first
+    /// pass over the record counts the entries it really holds and the map
+    /// is reserved for those; lists and ids grow as they arrive. False,
+    /// with nothing made, when the record is not all there. Time: two
+    /// passes over the record's bytes.
     static bool ReadRecord(WindowedInput& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
 };
 

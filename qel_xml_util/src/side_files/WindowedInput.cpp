@@ -6,8 +6,32 @@
 
 namespace QEL {
 
+namespace {
+
+long long Tell(std::FILE* file)
+{
+#if defined(_WIN32)
+    return _ftelli64(file);
+#else
+    return static_cast<long long>(ftello(file));
+#endif
+}
+
+bool SeekTo(std::FILE* file, long long position)
+{
+#if defined(_WIN32)
+    return _fseeki64(file, position, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
+}  // namespace
+
 WindowedInput::WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes)
     : m_file(file),
+      m_start(Tell(file)),
+      m_size(size),
       m_streamLeft(size),
       m_swapBytes(swapBytes),
       m_windowSize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kWindow)))
@@ -25,6 +49,7 @@ bool WindowedInput::Fill(std::size_t need)
         return true;
     if (need > m_windowSize || need - have > m_streamLeft)
         return false;
+    m_windowOffset = Offset();
     std::memmove(m_window.get(), m_at, have);
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowSize - have, m_streamLeft));
     const std::size_t got = std::fread(m_window.get() + have, 1, room, m_file);
@@ -57,11 +82,44 @@ bool WindowedInput::ReadBytes(void* out, std::uint64_t length)
         m_at += count;
         return true;
     }
+    m_windowOffset = Offset() + count;
+    m_at = m_end = m_window.get();
     if (std::fread(to, 1, count, m_file) != count) {
         m_streamLeft = 0;
         return false;
     }
     m_streamLeft -= count;
+    return true;
+}
+
+bool WindowedInput::Skip(std::uint64_t length)
+{
+    if (length > Left())
+        return false;
+    while (length != 0) {
+        if (m_at == m_end && !Fill(static_cast<std::size_t>(std::min<std::uint64_t>(length, m_windowSize))))
+            return false;
+        const std::size_t step =
+            static_cast<std::size_t>(std::min<std::uint64_t>(length, static_cast<std::uint64_t>(m_end - m_at)));
+        m_at += step;
+        length -= step;
+    }
+    return true;
+}
+
+bool WindowedInput::RewindTo(std::uint64_t offset)
+{
+    if (offset > Offset())
+        return false;
+    if (offset >= m_windowOffset) {
+        m_at = m_window.get() + (offset - m_windowOffset);
+        return true;
+    }
+    if (m_start < 0 || offset > m_size || !SeekTo(m_file, m_start + static_cast<long long>(offset)))
+        return false;
+    m_streamLeft = m_size - offset;
+    m_windowOffset = offset;
+    m_at = m_end = m_window.get();
     return true;
 }
 

@@ -33,6 +33,8 @@ public:
 
     /// Bytes not yet read.
     std::uint64_t Left() const { return m_streamLeft + static_cast<std::uint64_t>(m_end - m_at); }
+    /// Bytes read so far, counted from where the stream was at the start.
+    std::uint64_t Offset() const { return m_windowOffset + static_cast<std::uint64_t>(m_at - m_window.get()); }
 
     /// One 8-byte unsigned number.
     bool ReadU64(std::uint64_t& value)
@@ -69,6 +71,14 @@ public:
     /// left.
     bool ReadBytes(void* out, std::uint64_t length);
 
+    /// Passes over `length` bytes; false when fewer are left.
+    bool Skip(std::uint64_t length);
+
+    /// Goes back to an Offset() read before, so that what follows it is read
+    /// again: within the window by moving in it, else by seeking the stream.
+    /// False, with the input unchanged, when the stream cannot seek there.
+    bool RewindTo(std::uint64_t offset);
+
     /// A string field: an 8-byte length, then that many bytes, taken up to
     /// the first zero byte; all of them are consumed.
     bool ReadString(UTF8String& text);
@@ -84,10 +94,15 @@ private:
     bool Fill(std::size_t need);
 
     std::FILE* m_file;
+    /// Where the stream was at the start; -1 when it could not tell.
+    long long m_start;
+    std::uint64_t m_size;
     std::uint64_t m_streamLeft;
     bool m_swapBytes;
     std::unique_ptr<unsigned char[]> m_window;
     std::size_t m_windowSize;
+    /// Offset() of the window's first byte.
+    std::uint64_t m_windowOffset = 0;
     const unsigned char* m_at = nullptr;
     const unsigned char* m_end = nullptr;
 };

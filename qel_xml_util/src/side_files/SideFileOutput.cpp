@@ -54,8 +54,12 @@ bool SideFileOutput::PutString(const UTF8String& text, bool swapBytes)
 
 bool SideFileOutput::PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes)
 {
-    if (Failed() || !IsOpen() || offset > Position() || Position() - offset < 8)
+    if (Failed() || !IsOpen())
         return false;
+    if (offset > Position() || Position() - offset < 8) {
+        m_failed = true;
+        return false;
+    }
     unsigned char bytes[8];
     ByteOrder::StoreU64(bytes, value, swapBytes);
     if (offset >= m_written) {
@@ -84,7 +88,7 @@ bool SideFileOutput::Flush()
 
 bool SideFileOutput::Close()
 {
-    if (!Flush()) {
+    if (m_failed || !Flush()) {
         m_file.Discard();
         return false;
     }

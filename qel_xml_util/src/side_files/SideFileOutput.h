@@ -34,7 +34,7 @@ public:
     /// Whether the temporary file could be created.
     bool IsOpen() const { return m_file.IsOpen(); }
     /// Whether anything failed so far (or the file could not be created).
-    bool Failed() const { return m_file.Failed(); }
+    bool Failed() const { return m_failed || m_file.Failed(); }
     /// Bytes put so far: the offset of the next one.
     std::uint64_t Position() const { return m_written + m_used; }
 
@@ -43,7 +43,8 @@ public:
     bool PutU64(std::uint64_t value, bool swapBytes);
     /// Length word, then the bytes of Value().
     bool PutString(const UTF8String& text, bool swapBytes);
-    /// Overwrites the 8 bytes at `offset`, which were put before.
+    /// Overwrites the 8 bytes at `offset`, which were put before; a patch
+    /// that reaches past them fails the output.
     bool PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes);
 
     /// Hands the buffered bytes to the file.
@@ -58,6 +59,8 @@ private:
     ReplacingFile m_file;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_used = 0;
+    /// Set by a patch outside what was put.
+    bool m_failed = false;
     /// Bytes handed to the file so far.
     std::uint64_t m_written = 0;
 };

@@ -1,0 +1,177 @@
+// The one output of the side-file writers: what is put reaches the file in
+// order whatever the sizes of the pieces, patches land wherever the bytes
+// they cover are (still buffered, already written, or split between the
+// two), numbers take the byte order asked for, and the target appears only
+// on a successful close.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "side_files/ByteOrder.h"
+#include "side_files/ReplacingFile.h"
+#include "side_files/SideFileOutput.h"
+#include "support/TempDir.h"
+
+using QEL::SideFileOutput;
+using QEL::UTF16String;
+using QEL::UTF8String;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr std::size_t kBuffer = SideFileOutput::kBufferSize;
+
+UTF16String U16(const std::string& utf8)
+{
+    return UTF16String(UTF8String(utf8.c_str()));
+}
+
+Bytes Pattern(std::size_t size, unsigned seed)
+{
+    Bytes bytes(size);
+    for (std::size_t i = 0; i < size; ++i)
+        bytes[i] = static_cast<std::uint8_t>((i * 131 + seed * 7) >> 3);
+    return bytes;
+}
+
+void StoreLittle(Bytes& bytes, std::size_t at, std::uint64_t value)
+{
+    for (int i = 0; i < 8; ++i)
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+struct PieceCase {
+    const char* name;
+    std::vector<std::size_t> pieces;
+    /// Patched after every piece has been put: offsets into the whole.
+    std::vector<std::size_t> patches;
+};
+
+}  // namespace
+
+TEST(SideFileOutputTest, PiecesAndPatchesReachTheFileInOrder)
+{
+    const bool little = QEL::ByteOrder::SideFileSwap();
+    const PieceCase cases[] = {
+        {"small pieces, patches in the buffer", {8, 3, 0, 17, 8}, {0, 8, 28}},
+        {"pieces that fill the buffer exactly", {kBuffer - 8, 8, 8}, {0, kBuffer - 8, kBuffer}},
+        // After the large block the file holds 3 * kBuffer + 29 bytes.
+        {"a block larger than the buffer between small ones",
+         {24, 3 * kBuffer + 5, 16},
+         {0, 16, 3 * kBuffer + 30, 3 * kBuffer + 25}},
+        // The file holds kBuffer - 4 bytes, the buffer the rest: the patch
+        // at kBuffer - 8 covers 4 of each.
+        {"a patch split between file and buffer", {kBuffer - 4, 100}, {kBuffer + 50, kBuffer - 8, 0}},
+        {"many pieces over several flushes", std::vector<std::size_t>(1000, 1000), {0, 123456, 999992, 262140}},
+    };
+    for (const PieceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        qeltest::TempDir dir;
+        const std::string path = dir.File("out.bin");
+        Bytes expected;
+        SideFileOutput out(U16(path));
+        ASSERT_TRUE(out.IsOpen());
+        unsigned seed = 0;
+        for (std::size_t size : c.pieces) {
+            const Bytes piece = Pattern(size, ++seed);
+            ASSERT_TRUE(out.Put(piece.data(), piece.size()));
+            expected.insert(expected.end(), piece.begin(), piece.end());
+            ASSERT_EQ(out.Position(), expected.size());
+        }
+        std::uint64_t value = 0x0102030405060708ull;
+        for (std::size_t at : c.patches) {
+            ASSERT_TRUE(out.PatchU64(at, value, little));
+            StoreLittle(expected, at, value);
+            value += 0x1111111111111111ull;
+        }
+        EXPECT_FALSE(qeltest::FileExists(path)) << "the target appears only on close";
+        ASSERT_TRUE(out.Close());
+        EXPECT_EQ(qeltest::ReadBytes(path), expected);
+        EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"out.bin"});
+    }
+}
+
+TEST(SideFileOutputTest, NumbersAndStringsTakeTheByteOrderAskedFor)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.File("out.bin");
+    const bool little = QEL::ByteOrder::SideFileSwap();
+    SideFileOutput out(U16(path));
+    ASSERT_TRUE(out.PutU64(0x0102030405060708ull, little));
+    ASSERT_TRUE(out.PutU64(0x0102030405060708ull, !little));
+    ASSERT_TRUE(out.PutString(UTF8String("ab"), little));
+    ASSERT_TRUE(out.Close());
+    EXPECT_EQ(qeltest::ReadBytes(path), qeltest::Hex("08 07 06 05 04 03 02 01 | 01 02 03 04 05 06 07 08 |"
+                                                     "02 00 00 00 00 00 00 00 61 62"));
+}
+
+TEST(SideFileOutputTest, PatchOutsideWhatWasPutIsRefusedAndSticks)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.File("out.bin");
+    qeltest::WriteBytes(path, qeltest::Hex("AA"));
+    SideFileOutput out(U16(path));
+    ASSERT_TRUE(out.Put("0123456789", 10));
+    EXPECT_FALSE(out.PatchU64(3, 1, false)) << "8 bytes from offset 3 reach past what was put";
+    EXPECT_TRUE(out.Failed());
+    EXPECT_FALSE(out.Put("x", 1));
+    EXPECT_FALSE(out.Close());
+    EXPECT_EQ(qeltest::ReadBytes(path), qeltest::Hex("AA"));
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"out.bin"});
+}
+
+TEST(ReplacingFileTest, TemporaryBesideTheTargetGoesAwayUnlessCommitted)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("side.qelid");
+    std::string temporary;
+    {
+        QEL::ReplacingFile file(U16(target));
+        ASSERT_TRUE(file.IsOpen());
+        temporary = UTF8String(file.TemporaryPath()).Str();
+        EXPECT_EQ(temporary.rfind(dir.Path() + "/.side.qelid.", 0), 0u) << temporary;
+        EXPECT_EQ(temporary.substr(temporary.size() - 7), ".qeltmp");
+        EXPECT_TRUE(qeltest::FileExists(temporary));
+        ASSERT_TRUE(file.Append("abc", 3));
+    }
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{});
+
+    QEL::ReplacingFile first(U16(target));
+    QEL::ReplacingFile second(U16(target));
+    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
+    EXPECT_NE(first.TemporaryPath(), second.TemporaryPath()) << "each writer has a temporary of its own";
+    ASSERT_TRUE(first.Append("first", 5) && second.Append("second", 6));
+    ASSERT_TRUE(first.WriteAt(0, "F", 1));
+    EXPECT_TRUE(second.Commit());
+    EXPECT_TRUE(first.Commit());
+    EXPECT_FALSE(first.Commit()) << "a committed file is done";
+    EXPECT_FALSE(first.Append("x", 1));
+    EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'F', 'i', 'r', 's', 't'})) << "the last commit wins, whole";
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"side.qelid"});
+}
+
+TEST(ReplacingFileTest, LongAndNonAsciiNamesKeepTheTemporaryWithinNameLimits)
+{
+    qeltest::TempDir dir;
+    std::string name;
+    for (int i = 0; i < 60; ++i)
+        name += "\xE6\xA8\xA1";  // 60 CJK characters, 180 bytes
+    name += ".qelkorvaneblob3";
+    const std::string target = dir.File(name);
+    QEL::ReplacingFile file(U16(target));
+    ASSERT_TRUE(file.IsOpen());
+    ASSERT_TRUE(file.Append("z", 1));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(qeltest::ReadBytes(target), Bytes{'z'});
+
+    // A path that names a folder, not a file, makes no temporary.
+    QEL::ReplacingFile folder(U16(dir.Path() + "/"));
+    EXPECT_FALSE(folder.IsOpen());
+    EXPECT_FALSE(folder.Commit());
+}

@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/TempDir.h"
 #include "tests/tools/JsonValidator.h"
@@ -189,6 +192,48 @@ TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
             EXPECT_NE(r.out.find("\"error\": \"not followed: "), std::string::npos) << r.out;
         }
     }
+}
+
+// The side file is resolved, opened and read as one file: swapping a link to
+// a file outside, or a FIFO, in at its name while ids runs never makes it
+// print the outside file's ids or hang.
+TEST(QelxmlIds, SwappingTheSideFileWhileItIsReadLeadsNowhereElse)
+{
+    TempDir dir;
+    MakeFolder(dir.File("doc"));
+    MakeFolder(dir.File("outside"));
+    std::vector<std::uint8_t> secret = ReadBytes(ToolData("example.qelid"));
+    secret[16] = 'S';  // body id "S1" instead of "B1"
+    WriteBytes(dir.File("outside/secret.qelid"), secret);
+    WriteBytes(dir.File("doc/real.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteText(dir.File("doc/scene.xml"), "<Scene><SubObjectPersistentIdInfo Path=\"side.qelid\"/></Scene>");
+    const std::string side = dir.File("doc/side.qelid");
+    const std::string next = dir.File("doc/next");
+    const std::string real = dir.File("doc/real.qelid");
+    ASSERT_EQ(link(real.c_str(), side.c_str()), 0);
+
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+        for (unsigned turn = 0; !stop; ++turn) {
+            unlink(next.c_str());
+            const int made = turn % 3 == 0   ? symlink("../outside/secret.qelid", next.c_str())
+                             : turn % 3 == 1 ? mkfifo(next.c_str(), 0600)
+                                             : link(real.c_str(), next.c_str());
+            if (made == 0)
+                rename(next.c_str(), side.c_str());
+        }
+    });
+    int followed = 0;
+    for (int run = 0; run < 40; ++run) {
+        const ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.File("doc"));
+        EXPECT_TRUE(r.status == 0 || r.status == 1) << r.status;
+        EXPECT_EQ(r.out.find("\"bodyId\": \"S1\""), std::string::npos) << r.out;
+        if (r.out.find("\"bodyId\": \"B1\"") != std::string::npos)
+            ++followed;
+    }
+    stop = true;
+    swapper.join();
+    RecordProperty("runs that read the file inside", followed);
 }
 
 // Neither the document nor a side file it names is waited for when it is a

@@ -98,6 +98,20 @@ bool LoadAssets(const std::string& path)
     return QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(out.assets);
 }
 
+// `c`'s head in a 64 MiB sparse file at `path`: `load` succeeds with no
+// allocation of kAllocationLimit bytes or more (one would throw).
+void ExpectBoundedLoad(const std::string& path, const Case& c, bool (*load)(const std::string&))
+{
+    SCOPED_TRACE(c.what);
+    MakeSparse(path, c.head, 64 * 1024 * 1024);
+    qeltest::AllocationTracker tracker;
+    tracker.FailFrom(kAllocationLimit);
+    bool loaded = false;
+    EXPECT_NO_THROW(loaded = load(path));
+    EXPECT_TRUE(loaded);
+    EXPECT_LT(tracker.Largest(), kAllocationLimit);
+}
+
 }  // namespace
 
 // Every count and length word of a ".qelid" file set to 2^40 in a 64 MiB
@@ -113,17 +127,8 @@ TEST(SparseFileTest, PersistentIdCountsReserveNothingAhead)
         {"list count", Head().U64(1).Text("B").U64(1).Text("F").U64(kHuge).bytes},
         {"id count", Head().U64(1).Text("B").U64(1).Text("F").U64(1).U64(kHuge).bytes},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = dir.File("sparse.qelid");
-        MakeSparse(path, c.head, 64 * 1024 * 1024);
-        qeltest::AllocationTracker tracker;
-        tracker.FailFrom(kAllocationLimit);
-        bool loaded = false;
-        EXPECT_NO_THROW(loaded = LoadIds(path));
-        EXPECT_TRUE(loaded);
-        EXPECT_LT(tracker.Largest(), kAllocationLimit);
-    }
+    for (const Case& c : cases)
+        ExpectBoundedLoad(dir.File("sparse.qelid"), c, LoadIds);
 }
 
 TEST(SparseFileTest, MaterialCountsReserveNothingAhead)
@@ -135,17 +140,8 @@ TEST(SparseFileTest, MaterialCountsReserveNothingAhead)
         {"text length", Head().U64(1).Text("K").U64(kHuge).bytes},
         {"data length", Head().U64(1).Text("K").Text("t").U64(kHuge).bytes},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string path = dir.File("sparse.qelkorvane");
-        MakeSparse(path, c.head, 64 * 1024 * 1024);
-        qeltest::AllocationTracker tracker;
-        tracker.FailFrom(kAllocationLimit);
-        bool loaded = false;
-        EXPECT_NO_THROW(loaded = LoadAssets(path));
-        EXPECT_TRUE(loaded);
-        EXPECT_LT(tracker.Largest(), kAllocationLimit);
-    }
+    for (const Case& c : cases)
+        ExpectBoundedLoad(dir.File("sparse.qelkorvane"), c, LoadAssets);
 }
 
 // The case as found: 2 GiB on paper, a valid header and 2^40 entries.

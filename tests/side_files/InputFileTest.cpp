@@ -25,21 +25,12 @@ using QEL::InputFile;
 using QEL::UTF16String;
 using QEL::UTF8String;
 
-namespace {
-
-UTF16String U16(const std::string& utf8)
-{
-    return UTF16String(UTF8String(utf8.c_str()));
-}
-
-}  // namespace
-
 TEST(InputFileTest, ARegularFileOpensWithItsSizeAndReads)
 {
     qeltest::TempDir dir;
     const std::vector<std::uint8_t> bytes = qeltest::Hex("01 02 03 04 05");
     qeltest::WriteBytes(dir.File("side.qelid"), bytes);
-    InputFile file(U16(dir.File("side.qelid")));
+    InputFile file(UTF16String(UTF8String(dir.File("side.qelid"))));
     ASSERT_NE(file.Get(), nullptr);
     EXPECT_EQ(file.Size(), bytes.size());
     std::vector<std::uint8_t> read(bytes.size() + 1, 0);
@@ -48,7 +39,7 @@ TEST(InputFileTest, ARegularFileOpensWithItsSizeAndReads)
     EXPECT_EQ(read, bytes);
 
     qeltest::WriteBytes(dir.File("empty"), {});
-    InputFile empty(U16(dir.File("empty")));
+    InputFile empty(UTF16String(UTF8String(dir.File("empty"))));
     EXPECT_NE(empty.Get(), nullptr);
     EXPECT_EQ(empty.Size(), 0u);
 }
@@ -57,7 +48,7 @@ TEST(InputFileTest, MissingFilesAndFoldersGiveNoStream)
 {
     qeltest::TempDir dir;
     for (const std::string& path : {dir.File("missing"), dir.Path(), std::string()}) {
-        InputFile file(U16(path));
+        InputFile file{UTF16String(UTF8String(path))};
         EXPECT_EQ(file.Get(), nullptr) << path;
         EXPECT_EQ(file.Size(), 0u) << path;
     }
@@ -67,7 +58,7 @@ TEST(InputFileTest, MissingFilesAndFoldersGiveNoStream)
 TEST(InputFileTest, DevicesGiveNoStream)
 {
     for (const char* path : {"/dev/null", "/dev/zero", "/dev/full", "/dev/tty"}) {
-        InputFile file(U16(path));
+        InputFile file{UTF16String(UTF8String(path))};
         EXPECT_EQ(file.Get(), nullptr) << path;
     }
 }
@@ -80,7 +71,8 @@ TEST(InputFileTest, AFifoWithoutWriterGivesNoStreamAtOnce)
     qeltest::TempDir dir;
     const std::string fifo = dir.File("side.qelid");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto opened = std::async(std::launch::async, [&] { return InputFile(U16(fifo)).Get() != nullptr; });
+    auto opened =
+        std::async(std::launch::async, [&] { return InputFile(UTF16String(UTF8String(fifo))).Get() != nullptr; });
     if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         ADD_FAILURE() << "opening a FIFO without a writer waited";
         const int writer = ::open(fifo.c_str(), O_WRONLY);

@@ -23,6 +23,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <ios>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/LocalFileFormatTarget.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -139,6 +141,11 @@ UTF8String Attr8(DOMElement* element, const char* name)
     return value;
 }
 
+// Writes `doc` as indented UTF-8 to `path`; false when any byte did not reach
+// the file. The document is serialized into memory and written through a
+// stream whose writes and close are checked: Xerces' file target does not
+// report a write that failed (a full disk), so the file could be cut short
+// with the serializer still answering true.
 bool SaveDocument(DOMDocument* doc, const UTF16String& path)
 {
     DOMImplementationLS* impl =
@@ -147,17 +154,23 @@ bool SaveDocument(DOMDocument* doc, const UTF16String& path)
     serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
     DOMLSOutput* output = impl->createLSOutput();
     output->setEncoding(XStr("UTF-8").unicodeForm());
+    MemBufFormatTarget text;
+    output->setByteStream(&text);
     bool written = false;
     try {
-        LocalFileFormatTarget target(path.Value());
-        output->setByteStream(&target);
         written = serializer->write(doc, output);
     } catch (const XMLException&) {
         written = false;
     }
     output->release();
     serializer->release();
-    return written;
+    if (!written)
+        return false;
+
+    std::ofstream file(std::filesystem::u8path(UTF8String(path).Str()), std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(text.getRawBuffer()), static_cast<std::streamsize>(text.getLen()));
+    file.close();
+    return !file.fail();
 }
 
 // ---------------------------------------------------------------------------

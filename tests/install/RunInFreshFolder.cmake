@@ -1,6 +1,26 @@
-# cmake -DPROGRAM=... -DFOLDER=... -P RunInFreshFolder.cmake
+# cmake -DPROGRAM=... -DFOLDER=... [-DFILE_SIZE_BLOCKS=N -DEXPECT_ERRORS=TEXT;...] -P RunInFreshFolder.cmake
 # Empties FOLDER, then runs PROGRAM FOLDER; fails unless it exits with 0.
+# With FILE_SIZE_BLOCKS (POSIX shells only), the program runs with its file
+# size limited to N blocks of 512 bytes (SIGXFSZ ignored, so writes beyond it
+# fail like writes to a full disk); it must then exit with 1 and print each
+# line of EXPECT_ERRORS on standard error.
 file(REMOVE_RECURSE "${FOLDER}")
+if(DEFINED FILE_SIZE_BLOCKS)
+    execute_process(
+        COMMAND sh -c "trap '' XFSZ; ulimit -f ${FILE_SIZE_BLOCKS} && exec \"$0\" \"$1\"" "${PROGRAM}" "${FOLDER}"
+        RESULT_VARIABLE status ERROR_VARIABLE errors)
+    message(STATUS "${PROGRAM} under a file size limit of ${FILE_SIZE_BLOCKS} blocks:\n${errors}")
+    if(NOT status EQUAL 1)
+        message(FATAL_ERROR "${PROGRAM} ${FOLDER} exited with ${status}, not 1, when writes failed")
+    endif()
+    foreach(expected IN LISTS EXPECT_ERRORS)
+        string(FIND "${errors}" "${expected}\n" found)
+        if(found EQUAL -1)
+            message(FATAL_ERROR "${PROGRAM} did not report \"${expected}\"")
+        endif()
+    endforeach()
+    return()
+endif()
 execute_process(COMMAND "${PROGRAM}" "${FOLDER}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ${FOLDER} failed: ${status}")

@@ -14,8 +14,9 @@ namespace qelxml {
 enum ExitStatus { kExitOk = 0, kExitFileError = 1, kExitUsage = 2 };
 
 /// What `dump` and `ids` write at most unless --max-output says otherwise:
-/// 256 MiB, so that a hostile file cannot fill a disk.
-constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{256} << 20;
+/// 1 GiB (a 100 MB side file dumps to about 550 MB of JSON), so that a
+/// hostile file cannot fill a disk.
+constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{1} << 30;
 /// A number of bytes written in decimal digits only.
 bool ParseByteCount(const std::string& text, std::uint64_t& count);
 

@@ -24,7 +24,7 @@ const char kUsage[] = "usage: qelxml dump [--format qelid|qelkorvane] [--data he
                       "  --data hex   include the data bytes of material asset records\n"
                       "  --max-output BYTES\n"
                       "               stop after about this many bytes of JSON, closing it with a\n"
-                      "               \"truncated\" member (default 268435456; 0 for no limit)\n"
+                      "               \"truncated\" member (default 1073741824; 0 for no limit)\n"
                       "\n"
                       "Texts longer than 4096 bytes are shown as their first 4096 bytes followed by\n"
                       "\" ... (N bytes in all)\".\n";

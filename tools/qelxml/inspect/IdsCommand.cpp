@@ -43,7 +43,7 @@ const char kUsage[] = "usage: qelxml ids DOCUMENT.xml\n"
                       "standard error.\n"
                       "\n"
                       "  --max-output BYTES  stop the listing after about this many bytes (default\n"
-                      "                      268435456; 0 for no limit)\n";
+                      "                      1073741824; 0 for no limit)\n";
 
 void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
 {

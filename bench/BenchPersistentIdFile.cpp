@@ -23,7 +23,7 @@
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
-#include "support/AllocationCounter.h"
+#include "support/AllocationScope.h"
 #include "support/BenchData.h"
 #include "support/RatioReporter.h"
 
@@ -180,7 +180,7 @@ void LoadPeakLib(benchmark::State& state)
     for (auto _ : state) {
         IdMaps maps;
         {
-            qelbench::AllocationScope scope;
+            qeltest::AllocationScope scope;
             reader.LoadSubObjectPersistentIds(path, maps);
             peak = static_cast<double>(scope.Peak());
             kept = static_cast<double>(scope.Live());
@@ -202,7 +202,7 @@ void WritePeakLib(benchmark::State& state)
     QEL::UTF16String documentPath = Utf16(c.documentPath);
     double peak = 0;
     for (auto _ : state) {
-        qelbench::AllocationScope scope;
+        qeltest::AllocationScope scope;
         WriteSideFile(c, documentPath);
         peak = static_cast<double>(scope.Peak());
     }

@@ -38,7 +38,8 @@ printf '%-18s %12s %6s %8s %8s\n' target executions seeds corpus result >"$summa
 status=0
 for t in "${targets[@]}"; do
     exe="$build/fuzz/fuzz_$t"
-    inputs=(fuzz/corpus/$t)
+    seeds="$build/fuzz/seeds/$t"
+    inputs=(fuzz/corpus/$t "$seeds")
     [ -d fuzz/regressions/$t ] && inputs+=(fuzz/regressions/$t)
     dict=()
     [ -f fuzz/dict/$t.dict ] && dict=(-dict=fuzz/dict/$t.dict)
@@ -46,6 +47,7 @@ for t in "${targets[@]}"; do
     work="$build/work/$t"
     mkdir -p "$work"
     cp fuzz/corpus/$t/* "$work/"
+    cp "$seeds"/* "$work/" 2>/dev/null || true
     log="$build/artifacts/$t.log"
     result=ok
     if ! "$exe" -runs=0 "${limits[@]}" "${inputs[@]}" >"$log" 2>&1; then
@@ -55,7 +57,7 @@ for t in "${targets[@]}"; do
         result=FAILED
     fi
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-    printf '%-18s %12s %6s %8s %8s\n' "$t" "${runs:-0}" "$(ls fuzz/corpus/$t | wc -l)" "$(ls "$work" | wc -l)" \
+    printf '%-18s %12s %6s %8s %8s\n' "$t" "${runs:-0}" "$(($(ls fuzz/corpus/$t | wc -l) + $(ls "$seeds" | wc -l)))" "$(ls "$work" | wc -l)" \
         "$result" >>"$summary"
     if [ "$result" != ok ]; then
         status=1

@@ -19,13 +19,13 @@
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
-#include "AllocationTracker.h"
-#include "SideFileModel.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/AllocationTracker.h"
+#include "support/SideFileModel.h"
 #include "support/TempDir.h"
 
 using QEL::UTF16String;

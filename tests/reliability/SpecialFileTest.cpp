@@ -22,10 +22,10 @@
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
-#include "AllocationTracker.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
+#include "support/AllocationTracker.h"
 #include "support/TempDir.h"
 
 using QEL::UTF16String;

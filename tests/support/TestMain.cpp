@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#include "support/CommaPunct.h"
+
 namespace {
 
 class XercesEnvironment : public ::testing::Environment {
@@ -19,16 +21,9 @@ public:
     void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
 };
 
-class CommaPunct : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 void InstallCommaLocale()
 {
-    std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    std::locale::global(std::locale(std::locale::classic(), new qeltest::CommaPunct));
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         std::fputs("QEL_TEST_COMMA_LOCALE: de_DE.UTF-8 is not installed; C locale left as is\n", stderr);
 }

@@ -8,6 +8,7 @@
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
+#include "support/CommaPunct.h"
 #include "support/DomTestUtil.h"
 
 using QEL::XMLStrUtil;
@@ -16,19 +17,11 @@ using qeltest::Utf8;
 
 namespace {
 
-// ',' as decimal point and '.' grouping every three digits.
-class CommaPunct : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
 class NumberLocaleTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_previousCpp = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+        m_previousCpp = std::locale::global(std::locale(std::locale::classic(), new qeltest::CommaPunct));
         const char* previous = std::setlocale(LC_ALL, nullptr);
         m_previousC = previous ? previous : "C";
         m_haveCLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;

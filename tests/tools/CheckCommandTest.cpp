@@ -16,9 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 TEST(QelxmlCheck, OneLinePerFileInTheOrderGiven)
 {
     TempDir dir;
-    const Bytes qelid = ReadBytes(ToolData("example.qelid"));
+    const Bytes qelid = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     WriteBytes(dir.File("a.qelid"), qelid);
-    WriteBytes(dir.File("b.qelkorvane"), ReadBytes(ToolData("example.qelkorvane")));
+    WriteBytes(dir.File("b.qelkorvane"), ReadBytes(ToolData("material_files/one_record.qelkorvane")));
     WriteBytes(dir.File("c.qelid"), Bytes(qelid.begin(), qelid.begin() + 40));
 
     ToolResult r = RunQelxml({"check", "a.qelid", "b.qelkorvane"}, dir.Path());
@@ -37,8 +37,8 @@ TEST(QelxmlCheck, OneLinePerFileInTheOrderGiven)
 TEST(QelxmlCheck, FormatOptionAppliesToEveryFile)
 {
     TempDir dir;
-    WriteBytes(dir.File("one.bin"), ReadBytes(ToolData("example.qelid")));
-    WriteBytes(dir.File("two.dat"), ReadBytes(ToolData("example.qelid")));
+    WriteBytes(dir.File("one.bin"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
+    WriteBytes(dir.File("two.dat"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
     const ToolResult r = RunQelxml({"check", "--format", "qelid", "one.bin", "two.dat"}, dir.Path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "one.bin: ok (qelid, 1 body, 1 entry, 1 id list, 2 ids)\n"
@@ -50,7 +50,7 @@ TEST(QelxmlCheck, FormatOptionAppliesToEveryFile)
 TEST(QelxmlCheck, EveryCutOfAGoldenFileIsDamaged)
 {
     TempDir dir;
-    for (const char* name : {"example.qelid", "example.qelkorvane"}) {
+    for (const char* name : {"persistent_ids/one_body.qelid", "material_files/one_record.qelkorvane"}) {
         SCOPED_TRACE(name);
         const Bytes golden = ReadBytes(ToolData(name));
         const std::string extension = std::string(name).substr(std::string(name).find('.'));

@@ -14,7 +14,7 @@ struct UsageCase {
 
 TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
 {
-    const std::string golden = ToolData("example.qelid");
+    const std::string golden = ToolData("persistent_ids/one_body.qelid");
     const std::vector<UsageCase> cases = {
         {{}, "no command given"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
@@ -92,8 +92,8 @@ TEST(QelxmlConventions, TopLevelUsageNamesEveryCommandForm)
 TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
 {
     TempDir dir;
-    WriteBytes(dir.File("a.qelid"), ReadBytes(ToolData("example.qelid")));
-    WriteBytes(dir.File("scene.xml"), ReadBytes(ToolData("scene.xml")));
+    WriteBytes(dir.File("a.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
+    WriteBytes(dir.File("scene.xml"), ReadBytes(ToolData("tools/scene.xml")));
     const std::vector<std::vector<std::string>> commands = {
         {"--help"},          {"--version"},        {"dump", "--help"}, {"check", "a.qelid"},
         {"dump", "a.qelid"}, {"ids", "scene.xml"}, {"demo", "out"},
@@ -116,7 +116,7 @@ TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
 TEST(QelxmlConventions, DoubleDashEndsTheOptions)
 {
     TempDir dir;
-    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     WriteBytes(dir.File("--odd.qelid"), golden);
     const ToolResult r = RunQelxml({"check", "--", "--odd.qelid"}, dir.Path());
     EXPECT_EQ(r.status, 0) << r.err;

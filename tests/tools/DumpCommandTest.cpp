@@ -58,7 +58,7 @@ ToolResult DumpBytes(const Bytes& bytes, const std::string& name, std::vector<st
 TEST(QelxmlDump, GoldenPersistentIdFileShowsEveryItemWithItsOffset)
 {
     TempDir dir;
-    WriteBytes(dir.File("model.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteBytes(dir.File("model.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
     const ToolResult r = RunQelxml({"dump", "model.qelid"}, dir.Path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -91,7 +91,7 @@ TEST(QelxmlDump, GoldenPersistentIdFileShowsEveryItemWithItsOffset)
 TEST(QelxmlDump, GoldenMaterialAssetFileWithAndWithoutDataBytes)
 {
     TempDir dir;
-    WriteBytes(dir.File("scene.qelkorvane"), ReadBytes(ToolData("example.qelkorvane")));
+    WriteBytes(dir.File("scene.qelkorvane"), ReadBytes(ToolData("material_files/one_record.qelkorvane")));
     const char* expected = R"({
   "file": "scene.qelkorvane",
   "format": "qelkorvane",
@@ -119,7 +119,7 @@ TEST(QelxmlDump, GoldenMaterialAssetFileWithAndWithoutDataBytes)
 
 TEST(QelxmlDump, FormatOptionOverridesTheExtension)
 {
-    const Bytes golden = ReadBytes(ToolData("example.qelid"));
+    const Bytes golden = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     ToolResult r = DumpBytes(golden, "ids.bin", {"--format", "qelid"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"format\": \"qelid\""), std::string::npos);
@@ -142,11 +142,13 @@ TEST(QelxmlDump, FormatOptionOverridesTheExtension)
 TEST(QelxmlDump, EveryCutOfTheGoldenFilesStopsAtTheCutField)
 {
     struct Golden {
+        const char* path;
         const char* name;
         const std::vector<Cut>& cuts;
     };
-    for (const Golden& golden : {Golden{"example.qelid", kQelIdCuts}, Golden{"example.qelkorvane", kKorvaneCuts}}) {
-        const Bytes bytes = ReadBytes(ToolData(golden.name));
+    for (const Golden& golden : {Golden{"persistent_ids/one_body.qelid", "example.qelid", kQelIdCuts},
+                                 Golden{"material_files/one_record.qelkorvane", "example.qelkorvane", kKorvaneCuts}}) {
+        const Bytes bytes = ReadBytes(ToolData(golden.path));
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             SCOPED_TRACE(std::string(golden.name) + " cut to " + std::to_string(length) + " bytes");
             const std::uint64_t offset = ExpectedOffset(golden.cuts, length);
@@ -164,7 +166,7 @@ TEST(QelxmlDump, EveryCutOfTheGoldenFilesStopsAtTheCutField)
 
 TEST(QelxmlDump, CutPersistentIdFileKeepsWhatWasReadInFull)
 {
-    const Bytes golden = ReadBytes(ToolData("example.qelid"));
+    const Bytes golden = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     const ToolResult r = DumpBytes(Bytes(golden.begin(), golden.begin() + 63), "cut.qelid");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\"ids\": [{\"offset\": 52, \"id\": 7}]}"), std::string::npos) << r.out;

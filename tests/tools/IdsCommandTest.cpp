@@ -52,7 +52,7 @@ TEST(QelxmlIds, InlineIdsAndTheSideFileResolvedAgainstTheDocument)
 {
     TempDir dir;
     WriteText(dir.File("model.xml"), kScene);
-    WriteBytes(dir.File("model.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteBytes(dir.File("model.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
     // Run from elsewhere: the side file is found beside the document.
     const std::string document = dir.File("model.xml");
     const ToolResult r = RunQelxml({"ids", document}, "/");
@@ -107,7 +107,7 @@ TEST(QelxmlIds, MissingOrDamagedSideFileIsReportedAndFails)
 
     // Cut inside the second id: the library loads no map for the incomplete
     // body record; the damage is named.
-    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     WriteBytes(dir.File("model.qelid"), std::vector<std::uint8_t>(golden.begin(), golden.begin() + 64));
     r = RunQelxml({"ids", "model.xml"}, dir.Path());
     EXPECT_EQ(r.status, 1);
@@ -130,7 +130,7 @@ TEST(QelxmlIds, InfoElementWithoutPathFails)
 TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
 {
     TempDir dir;
-    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     WriteBytes(dir.File("outside.qelid"), golden);
     MakeFolder(dir.File("doc"));
     MakeFolder(dir.File("doc/sub"));
@@ -165,7 +165,7 @@ TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
 TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
 {
     TempDir dir;
-    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("example.qelid"));
+    const std::vector<std::uint8_t> golden = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     MakeFolder(dir.File("doc"));
     MakeFolder(dir.File("doc/sub"));
     MakeFolder(dir.File("outside"));
@@ -202,10 +202,10 @@ TEST(QelxmlIds, SwappingTheSideFileWhileItIsReadLeadsNowhereElse)
     TempDir dir;
     MakeFolder(dir.File("doc"));
     MakeFolder(dir.File("outside"));
-    std::vector<std::uint8_t> secret = ReadBytes(ToolData("example.qelid"));
+    std::vector<std::uint8_t> secret = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
     secret[16] = 'S';  // body id "S1" instead of "B1"
     WriteBytes(dir.File("outside/secret.qelid"), secret);
-    WriteBytes(dir.File("doc/real.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteBytes(dir.File("doc/real.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
     WriteText(dir.File("doc/scene.xml"), "<Scene><SubObjectPersistentIdInfo Path=\"side.qelid\"/></Scene>");
     const std::string side = dir.File("doc/side.qelid");
     const std::string next = dir.File("doc/next");
@@ -258,7 +258,7 @@ TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
 TEST(QelxmlIds, FilesThatAreNoXmlDocumentSaySo)
 {
     TempDir dir;
-    WriteBytes(dir.File("scene.qelid"), ReadBytes(ToolData("example.qelid")));
+    WriteBytes(dir.File("scene.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
     WriteText(dir.File("empty.xml"), "");
     ToolResult r = RunQelxml({"ids", "scene.qelid"}, dir.Path());
     EXPECT_EQ(r.status, 1);

@@ -29,7 +29,7 @@ std::string ReadText(const std::string& path)
 
 std::string ToolData(const std::string& name)
 {
-    return std::string(QEL_TEST_DATA_DIR) + "/tools/" + name;
+    return std::string(QEL_TEST_DATA_DIR) + "/" + name;
 }
 
 ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir)

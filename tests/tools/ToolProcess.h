@@ -34,7 +34,7 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
 /// The same, in `workDir` when it is not empty.
 ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir = std::string());
 
-/// Path of the golden file `name` under tests/data/tools.
+/// Path of the golden file `name`, relative to tests/data.
 std::string ToolData(const std::string& name);
 
 }  // namespace qeltest

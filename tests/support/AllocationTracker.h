@@ -1,6 +1,6 @@
 // The largest single allocation made through operator new while a tracker
-// lives, and allocations made to fail from a size on (this test program
-// replaces the global operator new).
+// lives, and allocations made to fail from a size on (through the
+// allocation hooks that replace the program's operator new).
 #pragma once
 
 #include <cstddef>

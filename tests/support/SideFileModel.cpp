@@ -1,4 +1,4 @@
-#include "SideFileModel.h"
+#include "support/SideFileModel.h"
 
 #include <algorithm>
 

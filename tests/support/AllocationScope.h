@@ -1,13 +1,13 @@
-// Heap bytes in use, counted by the bench program's own operator new/delete.
+// Heap bytes in use while a scope is active, counted by the allocation hooks.
 #pragma once
 
 #include <cstdint>
 
-namespace qelbench {
+namespace qeltest {
 
-/// Counts the heap bytes that operator new hands out (the library, Xerces and
-/// the standard library all allocate through it) while a Scope is active.
-/// Single-threaded, like the code it measures.
+/// Counts the usable heap bytes that operator new hands out (the library,
+/// Xerces and the standard library all allocate through it) while the scope
+/// is active. One scope at a time.
 class AllocationScope {
 public:
     AllocationScope();
@@ -21,4 +21,4 @@ public:
     std::int64_t Peak() const;
 };
 
-}  // namespace qelbench
+}  // namespace qeltest

@@ -1,5 +1,5 @@
 // The library's own reading of integer, double and transform texts against
-// Xerces' reading of the same text (tests/text/XercesNumberReference.h): the
+// Xerces' reading of the same text (tests/support/XercesNumberReference.h): the
 // same acceptance, the same int, the same double to the bit (signed zeros
 // and infinities included), the same 8-bit text, the same transform.
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 
 #include "FuzzSupport.h"
-#include "XercesNumberReference.h"
+#include "support/XercesNumberReference.h"
 
 using QEL::XMLStrUtil;
 

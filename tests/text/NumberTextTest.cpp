@@ -20,7 +20,7 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 #include "support/DomTestUtil.h"
-#include "text/XercesNumberReference.h"
+#include "support/XercesNumberReference.h"
 
 using QEL::XMLStrUtil;
 using qeltest::Utf8;

@@ -1,4 +1,4 @@
-#include "XercesNumberReference.h"
+#include "support/XercesNumberReference.h"
 
 #include <climits>
 #include <clocale>

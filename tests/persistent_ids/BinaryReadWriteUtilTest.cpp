@@ -353,14 +353,14 @@ TEST(BinaryReadWriteUtilPipe, ReadsWhatArrivesWithoutTrustingTheLength)
     ASSERT_NE(in, nullptr);
 
     UTF8String text;
-    EXPECT_TRUE(BinaryReadWriteUtil::ReadData(in, text, false));
+    EXPECT_TRUE(BinaryReadWriteUtil::ReadData(in, text, kLittle));
     EXPECT_EQ(text, UTF8String("hi"));
     unsigned char* data = nullptr;
     std::uint64_t size = 0;
-    EXPECT_TRUE(BinaryReadWriteUtil::ReadData(in, data, size, false));
+    EXPECT_TRUE(BinaryReadWriteUtil::ReadData(in, data, size, kLittle));
     ASSERT_EQ(size, 3u);
     EXPECT_EQ(data[2], 3);
-    EXPECT_TRUE(BinaryReadWriteUtil::ReadData(in, data, size, false));
+    EXPECT_TRUE(BinaryReadWriteUtil::ReadData(in, data, size, kLittle));
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(size, 0u);
     std::fclose(in);

@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need.
 # Idempotent: installs only what is missing.
+# With --s390x (or QEL_SETUP_S390X=1) also the s390x cross compiler and the
+# user-mode emulator that scripts/run-tests-big-endian.sh needs.
 set -euo pipefail
+
+s390x="${QEL_SETUP_S390X:-0}"
+for arg in "$@"; do
+    case "$arg" in
+        --s390x) s390x=1 ;;
+        *) echo "usage: $0 [--s390x]" >&2; exit 2 ;;
+    esac
+done
 
 packages=(
     build-essential cmake ninja-build pkg-config
@@ -10,6 +20,9 @@ packages=(
     clang libclang-rt-14-dev
     valgrind locales
 )
+if [ "$s390x" = 1 ]; then
+    packages+=(g++-s390x-linux-gnu qemu-user-static)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,13 +1,17 @@
-# cmake -DPROGRAM=... -DFOLDER=... [-DFILE_SIZE_BLOCKS=N -DEXPECT_ERRORS=TEXT;...] -P RunInFreshFolder.cmake
-# Empties FOLDER, then runs PROGRAM FOLDER; fails unless it exits with 0.
+# cmake -DPROGRAM=... -DFOLDER=... [-DFILE_SIZE_BLOCKS=N -DEXPECT_ERRORS=TEXT;...] [-DEMULATOR="program args..."]
+#       -P RunInFreshFolder.cmake
+# Empties FOLDER, then runs PROGRAM FOLDER (through EMULATOR when given: a
+# cross build); fails unless it exits with 0.
 # With FILE_SIZE_BLOCKS (POSIX shells only), the program runs with its file
 # size limited to N blocks of 512 bytes (SIGXFSZ ignored, so writes beyond it
 # fail like writes to a full disk); it must then exit with 1 and print each
 # line of EXPECT_ERRORS on standard error.
+cmake_policy(VERSION 3.25)
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
 file(REMOVE_RECURSE "${FOLDER}")
 if(DEFINED FILE_SIZE_BLOCKS)
     execute_process(
-        COMMAND sh -c "trap '' XFSZ; ulimit -f ${FILE_SIZE_BLOCKS} && exec \"$0\" \"$1\"" "${PROGRAM}" "${FOLDER}"
+        COMMAND sh -c "trap '' XFSZ; ulimit -f ${FILE_SIZE_BLOCKS} && exec \"$@\"" sh ${emulator} "${PROGRAM}" "${FOLDER}"
         RESULT_VARIABLE status ERROR_VARIABLE errors)
     message(STATUS "${PROGRAM} under a file size limit of ${FILE_SIZE_BLOCKS} blocks:\n${errors}")
     if(NOT status EQUAL 1)
@@ -21,7 +25,7 @@ if(DEFINED FILE_SIZE_BLOCKS)
     endforeach()
     return()
 endif()
-execute_process(COMMAND "${PROGRAM}" "${FOLDER}" RESULT_VARIABLE status)
+execute_process(COMMAND ${emulator} "${PROGRAM}" "${FOLDER}" RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "${PROGRAM} ${FOLDER} failed: ${status}")
 endif()

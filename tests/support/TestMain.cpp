@@ -1,7 +1,8 @@
 // Test entry point: Xerces is initialised once for the whole program.
 // With QEL_TEST_COMMA_LOCALE set, the whole program runs under a global
 // locale with ',' as decimal point and '.' grouping (C++ and, when the
-// de_DE.UTF-8 locale is installed, C as well).
+// de_DE.UTF-8 locale is installed, C as well). QEL_TEST_COMMA_LOCALE=required
+// makes a missing de_DE.UTF-8 an error instead.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -21,19 +22,26 @@ public:
     void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
 };
 
-void InstallCommaLocale()
+/// False when de_DE.UTF-8 is missing and `required`.
+bool InstallCommaLocale(bool required)
 {
     std::locale::global(std::locale(std::locale::classic(), new qeltest::CommaPunct));
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-        std::fputs("QEL_TEST_COMMA_LOCALE: de_DE.UTF-8 is not installed; C locale left as is\n", stderr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        return true;
+    std::fputs(required ? "QEL_TEST_COMMA_LOCALE=required: de_DE.UTF-8 is not installed\n"
+                        : "QEL_TEST_COMMA_LOCALE: de_DE.UTF-8 is not installed; C locale left as is\n",
+               stderr);
+    return !required;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (std::getenv("QEL_TEST_COMMA_LOCALE"))
-        InstallCommaLocale();
+    if (const char* comma = std::getenv("QEL_TEST_COMMA_LOCALE")) {
+        if (!InstallCommaLocale(std::string(comma) == "required"))
+            return 1;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new XercesEnvironment);
     return RUN_ALL_TESTS();

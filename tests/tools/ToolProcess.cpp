@@ -46,7 +46,11 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     TempDir capture;
     const std::string outPath = outputFile.empty() ? capture.File("stdout") : outputFile;
     const std::string errPath = capture.File("stderr");
-    std::vector<std::string> argv{QELXML_PATH};
+    std::vector<std::string> argv{
+#ifdef QELXML_EMULATOR
+        QELXML_EMULATOR,
+#endif
+        QELXML_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& arg : argv)

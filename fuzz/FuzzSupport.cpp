@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -84,6 +85,16 @@ void Fail(const char* condition, const char* file, int line)
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, condition);
     std::fflush(stderr);
     std::abort();
+}
+
+void XmlTexts(const std::uint8_t* data, std::size_t size, std::u16string& latin, std::u16string& units)
+{
+    latin.assign(data, data + size);
+    units.assign(size / 2, u'\0');
+    if (!units.empty())
+        std::memcpy(&units[0], data, units.size() * 2);
+    latin.resize(std::char_traits<char16_t>::length(latin.c_str()));
+    units.resize(std::char_traits<char16_t>::length(units.c_str()));
 }
 
 }  // namespace qelfuzz

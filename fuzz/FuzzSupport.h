@@ -20,6 +20,11 @@ void WriteFile(const std::string& path, const std::uint8_t* bytes, std::size_t s
 /// The bytes of `path`; empty when it cannot be read.
 std::string ReadFile(const std::string& path);
 
+/// The bytes as XML text two ways, each cut at its first zero: one unit per
+/// byte (Latin-1, so ASCII syntax comes through as is), and the bytes taken
+/// two at a time as UTF-16 code units in host order.
+void XmlTexts(const std::uint8_t* data, std::size_t size, std::u16string& latin, std::u16string& units);
+
 [[noreturn]] void Fail(const char* condition, const char* file, int line);
 
 }  // namespace qelfuzz

@@ -49,12 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     qelfuzz::EnsureXerces();
 
-    // The bytes as Latin-1 XML text (ASCII comes through as is) and as
-    // UTF-16 code units, each cut at its first zero.
-    std::u16string latin(data, data + size);
-    std::u16string units(size / 2, u'\0');
-    if (!units.empty())
-        std::memcpy(&units[0], data, units.size() * 2);
+    std::u16string latin;
+    std::u16string units;
+    qelfuzz::XmlTexts(data, size, latin, units);
     CheckText(latin.c_str());
     CheckText(units.c_str());
 

@@ -204,16 +204,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     qelfuzz::EnsureXerces();
 
-    // The bytes as Latin-1 XML text (ASCII syntax comes through as is), and
-    // as UTF-16 code units, each zero-terminated.
-    std::u16string latin(data, data + size);
-    std::u16string units(size / 2, u'\0');
-    if (!units.empty())
-        std::memcpy(&units[0], data, units.size() * 2);
-    for (std::u16string* text : {&latin, &units}) {
-        std::u16string original(text->c_str());
-        CheckXmlText(text->c_str(), original);
-    }
+    std::u16string latin;
+    std::u16string units;
+    qelfuzz::XmlTexts(data, size, latin, units);
+    for (const std::u16string* text : {&latin, &units})
+        CheckXmlText(text->c_str(), *text);
 
     UTF8String text(reinterpret_cast<const char*>(data), size);
     CheckSplit(text, ',');

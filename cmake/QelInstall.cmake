@@ -16,6 +16,11 @@ set_target_properties(gex_kernel PROPERTIES EXPORT_NAME gex_kernel)
 set_target_properties(qel_gex_interface PROPERTIES EXPORT_NAME gex_interface)
 set_target_properties(qel_xml_util PROPERTIES EXPORT_NAME xml_util)
 
+# The installed binaries are built with the RUNPATH they are installed with
+# (see CMAKE_INSTALL_RPATH): the libraries sit in lib/ of the build tree
+# already, qelxml in bin/ (see tools/qelxml/CMakeLists.txt).
+set_target_properties(qel_xml_util qel_api gex_kernel qel_gex_interface PROPERTIES BUILD_WITH_INSTALL_RPATH ON)
+
 install(TARGETS qel_xml_util EXPORT qel_xml_utilTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Runtime NAMELINK_COMPONENT Development
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Runtime

@@ -1,0 +1,43 @@
+# cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -DCONFIG=... -DLIBDIR=...
+#       -P InstallWithoutPlatform.cmake
+# Configures, builds and installs the library with -DQEL_INSTALL_PLATFORM=OFF,
+# as a host with the real framework does, and checks that the installed tree
+# holds the library and not one file of the framework stand-ins: no header,
+# library, CMake target file or pkg-config entry of qel_api, gex_kernel or
+# qel_gex_interface.
+cmake_minimum_required(VERSION 3.25)
+set(build "${WORK_DIR}/build")
+set(prefix "${WORK_DIR}/prefix")
+file(REMOVE_RECURSE "${prefix}")
+
+function(run what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${what} failed (${status}):\n${out}")
+    endif()
+endfunction()
+
+run("configure" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX}
+    -DCMAKE_BUILD_TYPE=${CONFIG} -DQEL_INSTALL_PLATFORM=OFF -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_TOOLS=OFF)
+run("build" "${CMAKE_COMMAND}" --build "${build}")
+run("install" "${CMAKE_COMMAND}" --install "${build}" --prefix "${prefix}")
+
+file(GLOB_RECURSE installed LIST_DIRECTORIES true RELATIVE "${prefix}" "${prefix}/*")
+set(stand_ins)
+foreach(path ${installed})
+    if(path MATCHES "(^|/)(lib)?(qel_api|gex_kernel|qel_gex_interface)([./]|$)|qel_platform")
+        list(APPEND stand_ins "${path}")
+    endif()
+endforeach()
+if(stand_ins)
+    list(JOIN stand_ins "\n  " text)
+    message(FATAL_ERROR "QEL_INSTALL_PLATFORM=OFF installed files of the stand-ins:\n  ${text}")
+endif()
+foreach(required "include/qel_xml_util/text/XStr.h" "${LIBDIR}/libqel_xml_util.so.1"
+                 "${LIBDIR}/cmake/qel_xml_util/qel_xml_utilConfig.cmake" "${LIBDIR}/pkgconfig/qel_xml_util.pc")
+    if(NOT EXISTS "${prefix}/${required}")
+        message(FATAL_ERROR "QEL_INSTALL_PLATFORM=OFF left out ${required}")
+    endif()
+endforeach()
+list(LENGTH installed count)
+message(STATUS "QEL_INSTALL_PLATFORM=OFF: ${count} paths installed, none of a stand-in")

@@ -101,6 +101,7 @@ void XMLStrUtil::GetTransfFromStr(const UTF8String& text, Matrix3d& matrix)
     matrix = Matrix3d();
     AssertOption::IsAssertEnabled();
     std::vector<UTF8String> pieces;
+    pieces.reserve(16);
     SplitStr(text, UTF8String(","), pieces);
     if (pieces.size() != 16)
         return;

@@ -14,7 +14,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions number_text)
+    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions number_text qelxml_commands)
 fi
 
 build=build/fuzz
@@ -22,7 +22,7 @@ cmake -S . -B "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-    -DQEL_BUILD_FUZZERS=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_TOOLS=OFF >/dev/null
+    -DQEL_BUILD_FUZZERS=ON -DQEL_BUILD_TESTS=ON -DQEL_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]/#/fuzz_}"
 
 # The quarantine is kept small so that ASan's own memory stays well below

@@ -19,7 +19,8 @@ public:
         Follow,
         /// The path must be absolute and free of symbolic links: each
         /// folder and the file itself are opened without following one, so
-        /// a link put in place after the path was resolved is refused.
+        /// a link put in place after the path was resolved is refused
+        /// (POSIX; elsewhere the path is opened as given).
         Refuse
     };
 

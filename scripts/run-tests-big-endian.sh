@@ -12,7 +12,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
 jobs="${1:-$(nproc)}"
-triple=s390x-linux-gnu
 
 ./scripts/setup.sh --s390x
 
@@ -28,6 +27,7 @@ toolchain_provided=(
 apt_dir="$root/build/s390x-apt"
 sysroot="$root/build/s390x-sysroot"
 stamp="$sysroot/.qel-sysroot"
+# shellcheck disable=SC1091
 codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
 mirror="${QEL_S390X_MIRROR:-http://deb.debian.org/debian}"
 security_mirror="${QEL_S390X_SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
@@ -94,9 +94,10 @@ echo "== native qelxml"
 cmake --preset default >/dev/null
 cmake --build --preset default --target qelxml -j "$jobs"
 
-echo "== s390x build"
+echo "== s390x build (${SECONDS} s so far)"
 cmake --preset s390x
 cmake --build --preset s390x -j "$jobs"
 
-echo "== s390x tests under qemu-s390x-static"
+echo "== s390x tests under qemu-s390x-static (${SECONDS} s so far)"
 ctest --preset s390x -j "$jobs"
+echo "== big-endian step done in ${SECONDS} s"

@@ -346,3 +346,43 @@ TEST(ReaderShape, AssignmentsCopyTheReader)
 }
 
 }  // namespace
+
+// Records of many entries, at counts around the sizes where containers
+// change their room: every entry is kept, in file order; a record whose
+// count promises one entry more than follow is dropped whole.
+TEST_F(ReaderFileTest, LargeRecordsKeepEveryEntryInOrder)
+{
+    for (std::size_t count : {1023u, 1024u, 1025u, 32768u, 32769u, 40000u}) {
+        SCOPED_TRACE(count);
+        Entries expected;
+        Bytes f;
+        U64(f, 2);
+        Str(f, "B1");
+        U64(f, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string id = "S" + std::to_string(i);
+            const int value = static_cast<int>(i) - 7;
+            Str(f, id);
+            U64(f, 1);
+            U64(f, 1);
+            U64(f, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+            expected.push_back({id, {{value}}});
+        }
+        Bytes liar = f;
+        Str(f, "B2");
+        U64(f, 1);
+        Str(f, "F");
+        U64(f, 1);
+        U64(f, 1);
+        U64(f, 5);
+        ASSERT_TRUE(LoadBytes(f));
+        EXPECT_EQ(Body("B1"), expected);
+        EXPECT_EQ(Body("B2"), (Entries{{"F", {{5}}}}));
+
+        // The same entries under a count one higher than they are.
+        liar[8 + 8 + 2] = static_cast<std::uint8_t>((count + 1) & 0xFF);
+        liar[8 + 8 + 2 + 1] = static_cast<std::uint8_t>((count + 1) >> 8);
+        ASSERT_TRUE(LoadBytes(liar));
+        EXPECT_TRUE(maps.maps.empty());
+    }
+}

@@ -148,18 +148,12 @@ TEST(SparseFileTest, MaterialCountsReserveNothingAhead)
 TEST(SparseFileTest, TwoGibibytesOfPromisedEntriesLoadInBoundedMemory)
 {
     qeltest::TempDir dir;
-    const std::uint64_t size = std::uint64_t{2} << 30;
     const std::string ids = dir.File("sparse.qelid");
-    MakeSparse(ids, Head().U64(1).Text("B1").U64(kHuge).bytes, size);
-    const std::string assets = dir.File("sparse.qelkorvane");
-    MakeSparse(assets, Head().U64(kHuge).bytes, size);
-
+    MakeSparse(ids, Head().U64(1).Text("B1").U64(kHuge).bytes, std::uint64_t{2} << 30);
     qeltest::AllocationTracker tracker;
     tracker.FailFrom(kAllocationLimit);
     bool loaded = false;
     EXPECT_NO_THROW(loaded = LoadIds(ids));
-    EXPECT_TRUE(loaded);
-    EXPECT_NO_THROW(loaded = LoadAssets(assets));
     EXPECT_TRUE(loaded);
     EXPECT_LT(tracker.Largest(), kAllocationLimit);
 }

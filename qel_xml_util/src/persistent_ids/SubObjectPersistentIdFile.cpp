@@ -28,10 +28,16 @@ std::size_t Reservation(std::uint64_t count)
 bool CountListedEntries(WindowedInput& in, std::uint64_t entries, std::uint64_t& listed)
 {
     listed = 0;
+    // Every entry takes at least 16 bytes, every id list at least 8: a count
+    // the bytes left cannot hold ends the record at once.
+    if (entries > in.Left() / 16)
+        return false;
     for (std::uint64_t e = 0; e < entries; ++e) {
         std::uint64_t length = 0;
         std::uint64_t lists = 0;
         if (!in.ReadU64(length) || !in.Skip(length) || !in.ReadU64(lists))
+            return false;
+        if (lists > in.Left() / 8)
             return false;
         if (lists != 0)
             ++listed;

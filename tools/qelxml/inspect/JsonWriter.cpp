@@ -109,6 +109,8 @@ void JsonWriter::BeforeValue()
 
 void JsonWriter::Key(const char* name)
 {
+    if (!m_out)
+        return;  // discarding: only the containers are tracked
     BeforeValue();
     Quoted(name, std::strlen(name));
     Put(": ", 2);
@@ -165,6 +167,8 @@ void JsonWriter::String(const std::string& utf8)
 
 void JsonWriter::String(const std::string& utf8, std::uint64_t length)
 {
+    if (!m_out)
+        return;  // discarding: only the containers are tracked
     BeforeValue();
     Quoted(utf8, length);
 }
@@ -227,6 +231,8 @@ void JsonWriter::EndString()
 
 void JsonWriter::Int(std::int64_t value)
 {
+    if (!m_out)
+        return;  // discarding: only the containers are tracked
     BeforeValue();
     char text[32];
     int length = std::snprintf(text, sizeof text, "%" PRId64, value);
@@ -235,6 +241,8 @@ void JsonWriter::Int(std::int64_t value)
 
 void JsonWriter::UInt(std::uint64_t value)
 {
+    if (!m_out)
+        return;  // discarding: only the containers are tracked
     BeforeValue();
     char text[32];
     int length = std::snprintf(text, sizeof text, "%" PRIu64, value);

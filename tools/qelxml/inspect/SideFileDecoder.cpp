@@ -2,6 +2,9 @@
 
 #include "common/Text.h"
 
+#include <functional>
+#include <utility>
+
 #include "inspect/FileKind.h"
 
 namespace qelxml {
@@ -12,6 +15,18 @@ std::string Bytes(std::uint64_t count)
 {
     return Plural(count, "byte", "bytes");
 }
+
+// Runs a function when the scope ends.
+class AtExit {
+public:
+    explicit AtExit(std::function<void()> run) : m_run(std::move(run)) {}
+    ~AtExit() { m_run(); }
+    AtExit(const AtExit&) = delete;
+    AtExit& operator=(const AtExit&) = delete;
+
+private:
+    std::function<void()> m_run;
+};
 
 void AppendHex(std::string& out, const char* data, std::size_t length)
 {
@@ -219,10 +234,11 @@ bool SideFileDecoder::DecodeQelId()
     std::uint64_t entries = 0;
     std::uint64_t lists = 0;
     std::uint64_t ids = 0;
-    auto summary = [&] {
+    // The counts are put into words once, however the decoding ends.
+    const AtExit summary([&] {
         m_result.summary = Plural(bodies, "body", "bodies") + ", " + Plural(entries, "entry", "entries") + ", " +
                            Plural(lists, "id list", "id lists") + ", " + Plural(ids, "id", "ids");
-    };
+    });
 
     std::uint64_t bodyCount = 0;
     if (!ReadCount(bodyCount, "body count"))
@@ -327,22 +343,17 @@ bool SideFileDecoder::DecodeQelId()
                     }
                     m_json.EndObject();
                     ++ids;
-                    summary();
                 }
                 m_json.EndArray();
                 m_json.EndObject();
-                summary();
             }
             m_json.EndArray();
             m_json.EndObject();
-            summary();
         }
         m_json.EndArray();
         m_json.EndObject();
-        summary();
     }
     m_json.EndArray();
-    summary();
     if (m_reader.Left() > 0)
         return Fail(m_reader.Offset(), Bytes(m_reader.Left()) + " after the last body record");
     return true;
@@ -352,9 +363,8 @@ bool SideFileDecoder::DecodeQelKorvane()
 {
     std::uint64_t records = 0;
     std::uint64_t dataBytes = 0;
-    auto summary = [&] {
-        m_result.summary = Plural(records, "record", "records") + ", " + Bytes(dataBytes) + " of asset data";
-    };
+    const AtExit summary(
+        [&] { m_result.summary = Plural(records, "record", "records") + ", " + Bytes(dataBytes) + " of asset data"; });
 
     std::uint64_t recordCount = 0;
     if (!ReadCount(recordCount, "record count"))
@@ -425,10 +435,8 @@ bool SideFileDecoder::DecodeQelKorvane()
         m_json.EndObject();
         ++records;
         dataBytes += dataLength;
-        summary();
     }
     m_json.EndArray();
-    summary();
     if (m_reader.Left() > 0)
         return Fail(m_reader.Offset(), Bytes(m_reader.Left()) + " after the last record");
     return true;

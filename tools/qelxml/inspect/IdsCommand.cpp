@@ -31,7 +31,7 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] = "usage: qelxml ids DOCUMENT.xml\n"
+const char kUsage[] = "usage: qelxml ids [--max-output BYTES] DOCUMENT.xml\n"
                       "\n"
                       "Prints as JSON the persistent ids of the document's bodies: those written\n"
                       "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"

@@ -1,28 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the tools need.
-# Idempotent: installs only what is missing.
-# With --s390x (or QEL_SETUP_S390X=1) also the s390x cross compiler and the
+# Installs the Debian packages the build needs; installs only what is missing,
+# showing apt's progress.
+#
+#   scripts/setup.sh [--demo] [--s390x]
+#
+# Without options: everything the tests, the sanitizer and fuzz runs, the
+# format check and the benchmarks need (clang, valgrind, GoogleTest, Google
+# Benchmark, the de_DE.UTF-8 locale, ...). With --demo only what building and
+# running the demo needs (compiler, CMake, Ninja, Xerces-C++, Boost). With
+# --s390x (or QEL_SETUP_S390X=1) also the s390x cross compiler and the
 # user-mode emulator that scripts/run-tests-big-endian.sh needs.
+# Installing needs root or sudo; without either the script names what is
+# missing and stops.
 set -euo pipefail
 
 s390x="${QEL_SETUP_S390X:-0}"
+demo=0
 for arg in "$@"; do
     case "$arg" in
+        --demo) demo=1 ;;
         --s390x) s390x=1 ;;
-        *) echo "usage: $0 [--s390x]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--demo] [--s390x]" >&2; exit 2 ;;
     esac
 done
 
-packages=(
-    build-essential cmake ninja-build pkg-config
-    libxerces-c-dev libboost-filesystem-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-14-dev
-    valgrind locales
-)
+packages=(build-essential cmake ninja-build libxerces-c-dev libboost-filesystem-dev)
+if [ "$demo" = 0 ]; then
+    packages+=(
+        pkg-config
+        libgtest-dev libgmock-dev libbenchmark-dev
+        clang clang-format libclang-rt-14-dev
+        valgrind locales
+    )
+fi
 if [ "$s390x" = 1 ]; then
     packages+=(g++-s390x-linux-gnu qemu-user-static)
 fi
+
+# Runs a command as root: directly, or through sudo (checked before use).
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    else
+        sudo "$@"
+    fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -32,20 +54,27 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+        echo "setup: missing packages: ${missing[*]}" >&2
+        echo "setup: installing them needs root, and sudo is not installed: run this script as root" >&2
+        exit 1
+    fi
+    echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+    as_root apt-get update
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
 # A locale with ',' as decimal point, for the locale tests.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+if [ "$demo" = 0 ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
+    if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null 2>&1; then
+        echo "setup: the de_DE.UTF-8 locale is missing and making it needs root, and sudo is not installed:" \
+             "run this script as root" >&2
+        exit 1
+    fi
     if [ -f /etc/locale.gen ]; then
-        $sudo sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
-        grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | $sudo tee -a /etc/locale.gen >/dev/null
-        $sudo locale-gen >/dev/null || true
+        echo "setup: making the de_DE.UTF-8 locale"
+        as_root sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen
+        grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+        as_root locale-gen || true
     fi
 fi

@@ -1,9 +1,14 @@
 // The in-process leak check the ownership tests rely on must see a leak.
+// Only in builds with AddressSanitizer's leak check (the sanitize presets):
+// elsewhere there is nothing to ask, and the test is left out of the build
+// rather than skipped.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 
 #include "model/LeakCheck.h"
+
+#if defined(QEL_TEST_HAS_LSAN)
 
 namespace {
 
@@ -20,10 +25,10 @@ __attribute__((noinline)) std::uintptr_t LoseABlock()
 
 TEST(LeakCheck, ReportsABlockNothingPointsTo)
 {
-    if (!qeltest::kLeakCheckAvailable)
-        GTEST_SKIP() << "needs a build with AddressSanitizer";
     volatile std::uintptr_t hidden = LoseABlock();
     EXPECT_EQ(qeltest::LeaksNow(), 1);
     delete[] reinterpret_cast<char*>(hidden ^ kScramble);
     EXPECT_EQ(qeltest::LeaksNow(), 0);
 }
+
+#endif

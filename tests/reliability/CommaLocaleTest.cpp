@@ -1,7 +1,7 @@
 // The suite's comma-locale run really runs under that locale (the CTest
 // tests comma_locale.*, QEL_TEST_COMMA_LOCALE set): a stream made without
 // an explicit locale writes "1.234,5", and C's decimal point is ',' when
-// de_DE.UTF-8 is installed.
+// de_DE.UTF-8 is installed; the plain run stays under the classic locale.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,12 +10,17 @@
 #include <sstream>
 #include <string>
 
-TEST(CommaLocaleTest, InstalledWhenAsked)
+TEST(CommaLocaleTest, InstalledWhenAskedAndOnlyThen)
 {
-    if (!std::getenv("QEL_TEST_COMMA_LOCALE"))
-        GTEST_SKIP() << "only in the comma_locale.* runs";
     std::ostringstream text;
     text << 1234.5;
+    if (!std::getenv("QEL_TEST_COMMA_LOCALE")) {
+        // The plain run stays under the classic locale, so that what the
+        // comma-locale run adds is the locale alone.
+        EXPECT_EQ(text.str(), "1234.5");
+        EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+        return;
+    }
     EXPECT_EQ(text.str(), "1.234,5");
     if (std::setlocale(LC_NUMERIC, nullptr) != std::string("C")) {
         EXPECT_STREQ(std::localeconv()->decimal_point, ",");

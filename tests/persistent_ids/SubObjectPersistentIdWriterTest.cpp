@@ -269,6 +269,38 @@ TEST(WriterXmlKindsTest, EveryDataIdOfTheBodyFoundOnce)
                                             }));
 }
 
+// A map in the body's own order, with data ids out of order and unknown
+// ones among them: each found once, whatever came before.
+TEST(WriterXmlKindsTest, MapsInTheBodysOrderAndOutOfIt)
+{
+    GEX::BodyBuilder builder;
+    FACE* f1 = builder.Face({"F1", "F1b"});
+    builder.Face({"F2"});
+    builder.Face({"F3"});
+    builder.Edge({"E1"}, {f1});
+    builder.Edge({"E2"}, {f1});
+    auto brep = MakeBrep(builder.Release(), {{"F1", {{1}}},
+                                             {"F1b", {{2}}},
+                                             {"F2", {{3}}},
+                                             {"nowhere", {{4}}},
+                                             {"F3", {{5}}},
+                                             {"E2", {{6}}},
+                                             {"F1b2", {{7}}},
+                                             {"E1", {{8}}},
+                                             {"F1", {{9}}}});
+    NewDocument doc;
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
+                                                "Face F1 [1: 9]",
+                                                "Face F1b [1: 2]",
+                                                "Face F2 [1: 3]",
+                                                "Face F3 [1: 5]",
+                                                "Edge E2 adj=F1 [1: 6]",
+                                                "Edge E1 adj=F1 [1: 8]",
+                                            }));
+}
+
 TEST(WriterXmlTextTest, DataIdsOutsideAsciiKeepTheirCharacters)
 {
     GEX::BodyBuilder builder;

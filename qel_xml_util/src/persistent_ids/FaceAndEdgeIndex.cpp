@@ -69,17 +69,27 @@ FaceAndEdgeIndex::FaceAndEdgeIndex(const BODY* body)
     }
 }
 
-FaceAndEdgeIndex::Found FaceAndEdgeIndex::Find(std::string_view dataId) const
+FaceAndEdgeIndex::Found FaceAndEdgeIndex::Find(std::string_view dataId)
 {
     Found found;
-    std::size_t slot = m_slots[SlotOf(dataId, std::hash<std::string_view>()(dataId))];
-    if (slot == 0)
-        return found;
-    const Entry& entry = m_entries[slot - 1];
+    std::size_t index = m_next;
+    if (index >= m_entries.size() || KeyOf(m_entries[index]) != dataId) {
+        const std::size_t slot = m_slots[SlotOf(dataId, std::hash<std::string_view>()(dataId))];
+        if (slot == 0)
+            return found;
+        index = slot - 1;
+    }
+    m_next = index + 1;
+    const Entry& entry = m_entries[index];
     found.face = entry.face;
     if (entry.edgeFace != kNone)
         found.edgeFace = &m_edgeFaces[entry.edgeFace];
     return found;
+}
+
+std::string_view FaceAndEdgeIndex::KeyOf(const Entry& entry) const
+{
+    return std::string_view(m_text.data() + entry.keyAt, entry.keyLength);
 }
 
 // The slot holding `key`, or the free slot where it would go.
@@ -91,7 +101,7 @@ std::size_t FaceAndEdgeIndex::SlotOf(std::string_view key, std::size_t hash) con
         if (slot == 0)
             return at;
         const Entry& entry = m_entries[slot - 1];
-        if (entry.hash == hash && std::string_view(m_text.data() + entry.keyAt, entry.keyLength) == key)
+        if (entry.hash == hash && KeyOf(entry) == key)
             return at;
     }
 }

@@ -28,8 +28,10 @@ public:
         bool face = false;                      // a face of the body carries the data id
         const std::string* edgeFace = nullptr;  // data id of its edge's one face; null: none
     };
-    /// What the body says of `dataId`.
-    Found Find(std::string_view dataId) const;
+    /// What the body says of `dataId`. Looked up in order first: when the
+    /// data id is that of the entry after the one found last (maps usually
+    /// list sub-objects in the body's order), no hashing is needed.
+    Found Find(std::string_view dataId);
 
 private:
     struct Entry {
@@ -42,6 +44,7 @@ private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
     Entry& Add(std::string_view key);
+    std::string_view KeyOf(const Entry& entry) const;
     std::size_t SlotOf(std::string_view key, std::size_t hash) const;
     void Grow();
 
@@ -49,6 +52,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<std::string> m_edgeFaces;
     std::vector<std::size_t> m_slots;  // entry index + 1; 0 is free
+    std::size_t m_next = 0;            // entry after the one found last
 };
 
 }  // namespace QEL

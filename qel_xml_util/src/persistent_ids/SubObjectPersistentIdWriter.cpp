@@ -167,7 +167,7 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
 
     // Face elements join the parent as the walk over the map meets their
     // data ids; edge elements are made then too and join after them all.
-    const FaceAndEdgeIndex kinds(body);
+    FaceAndEdgeIndex kinds(body);
     std::vector<DOMElement*> edges;
     XmlNames names(m_document);
     for (std::size_t i = 0; i < n; ++i) {

@@ -40,6 +40,18 @@ int PrintVersion()
     return kExitOk;
 }
 
+namespace {
+
+int g_firstOutputError = 0;
+
+}  // namespace
+
+void NoteStandardOutputError(int error)
+{
+    if (g_firstOutputError == 0)
+        g_firstOutputError = error;
+}
+
 int FinishStandardOutput(int status)
 {
     // A write that failed before (a full disk, a closed pipe) leaves the
@@ -53,7 +65,7 @@ int FinishStandardOutput(int status)
     const int closeError = errno;
     if (!earlier && flushed && closed)
         return status;
-    const int error = !flushed ? flushError : !closed ? closeError : 0;
+    const int error = g_firstOutputError ? g_firstOutputError : !flushed ? flushError : !closed ? closeError : 0;
     std::fprintf(stderr, "qelxml: cannot write standard output%s%s\n", error ? ": " : "",
                  error ? std::strerror(error) : "");
     return status == kExitOk ? kExitFileError : status;

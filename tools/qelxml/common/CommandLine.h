@@ -28,6 +28,9 @@ int FileError(const std::string& path, const std::string& reason);
 int PrintUsage(const char* usage);
 /// Prints "qelxml <version>" on standard output (for --version).
 int PrintVersion();
+/// Keeps the reason of the first write to standard output that failed, for
+/// FinishStandardOutput to tell.
+void NoteStandardOutputError(int error);
 /// Flushes and closes standard output. When any write to it, the flush or
 /// the close failed, says so on standard error and returns 1 (unless
 /// `status` already tells of a worse failure); otherwise returns `status`.

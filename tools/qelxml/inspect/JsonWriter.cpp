@@ -1,7 +1,10 @@
 #include "inspect/JsonWriter.h"
 
+#include <cerrno>
 #include <cinttypes>
 #include <cstring>
+
+#include "common/CommandLine.h"
 
 namespace qelxml {
 
@@ -62,12 +65,19 @@ bool JsonWriter::IsUtf8(const std::string& bytes)
     return true;
 }
 
+void JsonWriter::Fail()
+{
+    m_failed = true;
+    if (m_out == stdout)
+        NoteStandardOutputError(errno);
+}
+
 void JsonWriter::Put(const char* text, std::size_t length)
 {
     if (!m_out || m_failed)
         return;
     if (std::fwrite(text, 1, length, m_out) != length)
-        m_failed = true;
+        Fail();
     m_written += length;
 }
 
@@ -76,7 +86,7 @@ void JsonWriter::Put(char c)
     if (!m_out || m_failed)
         return;
     if (std::fputc(c, m_out) == EOF)
-        m_failed = true;
+        Fail();
     ++m_written;
 }
 

@@ -81,6 +81,7 @@ private:
     void NewLine();
     void Put(const char* text, std::size_t length);
     void Put(char c);
+    void Fail();
 
     std::FILE* m_out;
     std::uint64_t m_limit;

@@ -1,11 +1,12 @@
 // A translator's first program, built against the installed qel_xml_util.
 //
 // It writes a scene document holding
-//   - one B-rep body (an open cup: a closed side face with its seam, a bottom
-//     face, the rim bordering the side face only) whose persistent ids go out
-//     in both forms: inline as "Face"/"Edge" elements under the body element,
-//     and in the ".qelid" side file the "SubObjectPersistentIdInfo" element
-//     points to;
+//   - two B-rep bodies whose persistent ids go out in the two forms: a plate
+//     (one face, four edges on it alone) inline as "Face"/"Edge" elements
+//     under its body element, and an open cup (a closed side face with its
+//     seam, a bottom face, the rim bordering the side face only) in the
+//     ".qelid" side file the "SubObjectPersistentIdInfo" element points to,
+//     since the inline form leaves out edges between two faces;
 //   - a material style whose serialized asset goes into the ".qelkorvane"
 //     material asset file;
 //   - a block of binary data in a ".qelkorvaneblob" side file,
@@ -69,23 +70,36 @@ namespace {
 // The scene as the translator's own model holds it.
 
 // Topology as a real kernel reports it: each face by its datax id, each edge
-// with the faces it borders. The seam of the closed side face lists that
-// face twice.
+// with the faces it borders, and the persistent ids of faces and edges (one
+// list of ids per identity a sub-object had: "7_-2" in the XML is the list
+// {7, -2}).
 struct KernelEdge {
     std::string dataxId;
     std::vector<std::string> faces;
 };
-const std::vector<std::string> kFaces = {"Side", "Bottom"};
-const std::vector<KernelEdge> kEdges = {
-    {"Seam", {"Side", "Side"}},    // two adjacent faces: side file only
-    {"Base", {"Side", "Bottom"}},  // two adjacent faces: side file only
-    {"Rim", {"Side"}},             // one adjacent face: inline too
+struct KernelBody {
+    const char* id;
+    std::vector<std::string> faces;
+    std::vector<KernelEdge> edges;
+    std::vector<std::pair<const char*, QEL::PersistentIdSetSet>> persistentIds;
 };
 
-// The persistent ids of the cup's faces and edges: one list of ids per
-// identity a sub-object had ("7_-2" in the XML is the list {7, -2}).
-const std::vector<std::pair<const char*, QEL::PersistentIdSetSet>> kPersistentIds = {
-    {"Side", {{7, -2}, {12}}}, {"Bottom", {{3}}}, {"Seam", {{21}}}, {"Base", {{22}}}, {"Rim", {{23, 5}}},
+// An open cup: the seam of the closed side face lists that face twice, so
+// it has two adjacent faces, as the base edge has. The inline form would
+// leave out both, so the cup's ids go to the side file.
+const KernelBody kCup = {
+    "Cup",
+    {"Side", "Bottom"},
+    {{"Seam", {"Side", "Side"}}, {"Base", {"Side", "Bottom"}}, {"Rim", {"Side"}}},
+    {{"Side", {{7, -2}, {12}}}, {"Bottom", {{3}}}, {"Seam", {{21}}}, {"Base", {{22}}}, {"Rim", {{23, 5}}}},
+};
+// A square plate: one face, four edges bordering it alone. The inline form
+// holds all of its ids, so they go under its body element.
+const KernelBody kPlate = {
+    "Plate",
+    {"Top"},
+    {{"North", {"Top"}}, {"East", {"Top"}}, {"South", {"Top"}}, {"West", {"Top"}}},
+    {{"Top", {{31}}}, {"North", {{32}}}, {"East", {{33, 1}}}, {"South", {{34}}}, {"West", {{35}}}},
 };
 
 const char* const kMaterialId = "M1";
@@ -93,14 +107,14 @@ const char* const kAssetText = "asset-schema 2";
 const std::vector<unsigned char> kAssetBytes = {0xC4, 0x7E, 0x00, 0x01, 0xFF};
 const std::vector<unsigned char> kBlobBytes = {'q', 'e', 'l', 0x00, 0x80, 0x7F, 0x0A, 0x0D};
 
-// A kernel body from the topology above, through the builder's range forms.
-BODY* BuildCupBody()
+// A kernel body from its topology, through the builder's range forms.
+BODY* BuildBody(const KernelBody& model)
 {
     GEX::BodyBuilder builder;
     std::map<std::string, FACE*> faces;
-    for (const std::string& id : kFaces)
+    for (const std::string& id : model.faces)
         faces[id] = builder.Face(std::vector<std::string>{id});
-    for (const KernelEdge& e : kEdges) {
+    for (const KernelEdge& e : model.edges) {
         std::vector<FACE*> adjacent;
         for (const std::string& face : e.faces)
             adjacent.push_back(faces.at(face));
@@ -109,10 +123,10 @@ BODY* BuildCupBody()
     return builder.Release();
 }
 
-QEL::EditableDataIdToPersistentIdMap CupPersistentIds()
+QEL::EditableDataIdToPersistentIdMap PersistentIds(const KernelBody& model)
 {
     QEL::EditableDataIdToPersistentIdMap ids;
-    for (const auto& entry : kPersistentIds)
+    for (const auto& entry : model.persistentIds)
         ids.SetPersistentID(UTF8String(entry.first), entry.second);
     return ids;
 }
@@ -139,6 +153,18 @@ UTF8String Attr8(DOMElement* element, const char* name)
     UTF8String value;
     QEL::XMLUtils::GetNodeAttribute(element, XStr(name).unicodeForm(), value);
     return value;
+}
+
+// The "Body" element whose "ID" is `id`, or null.
+DOMElement* BodyElement(DOMDocument* doc, const char* id)
+{
+    DOMNodeList* bodies = doc->getElementsByTagName(XStr("Body").unicodeForm());
+    for (XMLSize_t i = 0; bodies && i < bodies->getLength(); ++i) {
+        DOMElement* body = static_cast<DOMElement*>(bodies->item(i));
+        if (Attr8(body, "ID") == UTF8String(id))
+            return body;
+    }
+    return nullptr;
 }
 
 // Writes `doc` as indented UTF-8 to `path`; false when any byte did not reach
@@ -236,21 +262,27 @@ bool WriteScene(const UTF16String& documentPath)
     DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
     DOMElement* root = doc->getDocumentElement();
 
-    // The B-rep: the framework's view of the kernel body, which it owns.
-    QEL::XMLBrep brep(UTF8String("Cup"), UTF16String(u"Cup"), BuildCupBody(), QEL::IBrep::kProducerGeometryType_Exact);
-    brep.AppendPersistentIDsToMap(CupPersistentIds());
+    // The B-reps: the framework's view of the kernel bodies, which they own.
+    QEL::XMLBrep cup(UTF8String(kCup.id), UTF16String(u"Cup"), BuildBody(kCup),
+                     QEL::IBrep::kProducerGeometryType_Exact);
+    cup.AppendPersistentIDsToMap(PersistentIds(kCup));
+    QEL::XMLBrep plate(UTF8String(kPlate.id), UTF16String(u"Plate"), BuildBody(kPlate),
+                       QEL::IBrep::kProducerGeometryType_Exact);
+    plate.AppendPersistentIDsToMap(PersistentIds(kPlate));
     DOMElement* body = AddElement(doc, root, "Body");
-    body->setAttribute(XStr("ID").unicodeForm(), XStr(brep.Id().Value()).unicodeForm());
+    body->setAttribute(XStr("ID").unicodeForm(), XStr(cup.Id().Value()).unicodeForm());
     body->setAttribute(XStr("Tolerance").unicodeForm(), XStr(1.0 / 3.0).unicodeForm());
     // Flags are integers: XStr(true) writes "True", which the bool reader
     // takes for false.
     body->setAttribute(XStr("Closed").unicodeForm(), XStr(std::int32_t{0}).unicodeForm());
+    DOMElement* plateBody = AddElement(doc, root, "Body");
+    plateBody->setAttribute(XStr("ID").unicodeForm(), XStr(plate.Id().Value()).unicodeForm());
 
-    // Persistent ids, both forms. Inline: faces, and edges with exactly one
-    // adjacent face. Side file: every entry of the map.
+    // Persistent ids, one form per body. Inline: faces, and edges with
+    // exactly one adjacent face. Side file: every entry of the map.
     QEL::SubObjectPersistentIdWriter writer(doc);
-    writer.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
-    writer.WriteToExternalFile(brep.PersistentIDsMap(), brep.Id(), documentPath, root);  // cup.qelid
+    writer.WriteToXmlDocument(&plate, plate.Body(), plateBody, nullptr);
+    writer.WriteToExternalFile(cup.PersistentIDsMap(), cup.Id(), documentPath, root);  // cup.qelid
     writer.WriteBodyCountToExternalFile();
     Expect(writer.CloseFile(), "the .qelid side file is written whole");  // else the previous one stays
 
@@ -305,10 +337,11 @@ void ReadAndCheckScene(const UTF16String& documentPath)
     if (!doc || !doc->getDocumentElement())
         return;
 
-    // The body element and its plain attributes.
-    DOMElement* body = FirstElement(doc, "Body");
-    Expect(body != nullptr, "a Body element");
-    if (!body)
+    // The body elements and the cup's plain attributes.
+    DOMElement* body = BodyElement(doc, kCup.id);
+    DOMElement* plateBody = BodyElement(doc, kPlate.id);
+    Expect(body && plateBody, "a Body element for the cup and one for the plate");
+    if (!body || !plateBody)
         return;
     double tolerance = 0.0;
     Expect(QEL::XMLStrUtil::XMLStrToDouble(body->getAttribute(XStr("Tolerance").unicodeForm()), tolerance) &&
@@ -318,15 +351,14 @@ void ReadAndCheckScene(const UTF16String& documentPath)
     Expect(QEL::XMLUtils::GetNodeAttribute(body, XStr("Closed").unicodeForm(), closed) && !closed,
            "Closed reads back as the integer flag 0");
 
-    // Inline ids: the faces and the one-face edge; the seam and the base edge
-    // border two faces and were not written inline.
-    std::map<std::string, std::string> all = Entries(CupPersistentIds());
-    std::map<std::string, std::string> inlineExpected = {
-        {"Side", all["Side"]}, {"Bottom", all["Bottom"]}, {"Rim", all["Rim"]}};
-    QEL::EditableDataIdToPersistentIdMap inlineIds;
+    // Inline ids: all of the plate's under its element, none under the cup's.
     QEL::SubObjectPersistentIdReader reader;
-    reader.ReadSubObjectPersistentIdsFromXML(body, inlineIds);
-    ExpectEntries(Entries(inlineIds), inlineExpected, "inline ids");
+    QEL::EditableDataIdToPersistentIdMap plateIds;
+    reader.ReadSubObjectPersistentIdsFromXML(plateBody, plateIds);
+    ExpectEntries(Entries(plateIds), Entries(PersistentIds(kPlate)), "inline ids of the plate");
+    QEL::EditableDataIdToPersistentIdMap cupInline;
+    reader.ReadSubObjectPersistentIdsFromXML(body, cupInline);
+    ExpectEntries(Entries(cupInline), {}, "inline ids of the cup");
 
     // Side-file ids: every entry, found through the info element's "Path".
     DOMElement* info = FirstElement(doc, "SubObjectPersistentIdInfo");
@@ -339,10 +371,10 @@ void ReadAndCheckScene(const UTF16String& documentPath)
                "the side file's Path stays inside the document's folder");
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;  // the maps are ours
         Expect(reader.LoadSubObjectPersistentIds(sideFile, maps), "the side file loads");
-        auto cup = maps.find(UTF8String("Cup"));
-        Expect(cup != maps.end() && maps.size() == 1, "the side file holds the body Cup alone");
+        auto cup = maps.find(UTF8String(kCup.id));
+        Expect(cup != maps.end() && maps.size() == 1, "the side file holds the cup alone");
         if (cup != maps.end())
-            ExpectEntries(Entries(*cup->second), all, "side-file ids");
+            ExpectEntries(Entries(*cup->second), Entries(PersistentIds(kCup)), "side-file ids of the cup");
         for (auto& m : maps)
             delete m.second;
     }

@@ -62,23 +62,27 @@ bool XMLStrUtil::XMLStrToDouble(const XMLCh* text, double& value)
 
 void XMLStrUtil::SplitStr(const UTF8String& text, const UTF8String& separator, std::vector<UTF8String>& pieces)
 {
+    // The piece [from, to) trimmed of spaces (0x20 only), if anything is left:
+    // the bounds are found first, so only the trimmed piece is copied.
+    const char* bytes = text.Value();
+    auto appendTrimmed = [&](std::int32_t from, std::int32_t to) {
+        while (from < to && bytes[from] == ' ')
+            ++from;
+        while (to > from && bytes[to - 1] == ' ')
+            --to;
+        if (to > from)
+            pieces.push_back(text.Substr(from, to - from));
+    };
     const std::int32_t length = text.Length();
     std::int32_t start = 0;
     std::int32_t p = text.Find(separator, 0);
     while (p >= 0) {
-        UTF8String piece = text.Substr(start, p - start);
-        piece.Trim(' ');
-        if (!piece.IsEmpty())
-            pieces.push_back(std::move(piece));
+        appendTrimmed(start, p);
         start = p + 1;
         p = text.Find(separator, start);
     }
-    if (length - start > 0) {
-        UTF8String rest = text.Substr(start, length - start);
-        rest.Trim(' ');
-        if (!rest.IsEmpty())
-            pieces.push_back(std::move(rest));
-    }
+    if (length - start > 0)
+        appendTrimmed(start, length);
 }
 
 bool XMLStrUtil::StringToUnitType(const UTF8String& text, UnitTypeEnum& unit)

@@ -8,6 +8,8 @@
 # the build) with inputs of up to 1 MiB (-max_len=1048576). Any crash, leak,
 # failed check, timeout or memory limit hit fails the run; the inputs that
 # caused it are left in build/fuzz/artifacts, beside one log per run.
+# Tests and tools are configured (qelxml_commands links the tool's commands
+# and the tests' JSON validator), but only the fuzz targets are built.
 #
 #   fuzz/run-fuzzers.sh [SECONDS] [TARGET...]
 #
@@ -21,7 +23,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions number_text)
+    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions number_text qelxml_commands)
 fi
 large_targets=" binary_read_write pid_side_file korvane_file "
 
@@ -30,7 +32,7 @@ cmake -S . -B "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer" \
-    -DQEL_BUILD_FUZZERS=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_TOOLS=OFF >/dev/null
+    -DQEL_BUILD_FUZZERS=ON -DQEL_BUILD_TESTS=ON -DQEL_BUILD_TOOLS=ON >/dev/null
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # The quarantine is kept small so that ASan's own memory stays well below

@@ -22,8 +22,8 @@
 #include "qel_xml_util/text/XStr.h"
 
 #include "demo/DemoScene.h"
-#include "inspect/InputFile.h"
 #include "inspect/SafeXmlParser.h"
+#include "side_files/InputFile.h"
 
 using namespace xercesc;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -117,7 +117,7 @@ bool DemoPersistentIds(const DemoContext& context)
     std::printf("wrote %s and its side file\n", documentPath.c_str());
 
     SafeXmlParser parser;
-    InputFile file(documentPath);
+    QEL::InputFile file(documentPath);
     DOMDocument* parsed = file.IsOpen() ? parser.Parse(file) : nullptr;
     DOMElement* parsedRoot = parsed ? parsed->getDocumentElement() : nullptr;
     if (!parsedRoot) {

@@ -33,8 +33,8 @@
 
 #include "demo/DemoScene.h"
 #include "demo/SampleScene.h"
-#include "inspect/InputFile.h"
 #include "inspect/SafeXmlParser.h"
+#include "side_files/InputFile.h"
 
 using namespace xercesc;
 using QEL::UTF16String;
@@ -399,7 +399,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     // Reading: the document parsed as any untrusted file, then each side file
     // found the way a translator finds it.
     SafeXmlParser backParser;
-    InputFile documentFile(documentPath);
+    QEL::InputFile documentFile(documentPath);
     DOMDocument* parsed = documentFile.IsOpen() ? backParser.Parse(documentFile) : nullptr;
     if (!parsed) {
         std::fprintf(stderr, "qelxml: %s: cannot read back: %s\n", documentPath.c_str(),

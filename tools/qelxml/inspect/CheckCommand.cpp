@@ -19,10 +19,10 @@
 #include "common/Text.h"
 #include "inspect/ByteReader.h"
 #include "inspect/FileKind.h"
-#include "inspect/InputFile.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
 #include "inspect/SideFileDecoder.h"
+#include "side_files/InputFile.h"
 
 using xercesc::DOMElement;
 
@@ -52,7 +52,7 @@ struct Verdict {
     std::string text;
 };
 
-Verdict CheckSideFile(InputFile& file, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
+Verdict CheckSideFile(QEL::InputFile& file, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
 {
     ByteReader reader(file.Get(), file.Size());
     JsonWriter discard(nullptr);
@@ -67,7 +67,7 @@ Verdict CheckSideFile(InputFile& file, SideFileFormat format, std::vector<std::s
 
 Verdict CheckSideFile(const std::string& path, SideFileFormat format)
 {
-    InputFile file(path);
+    QEL::InputFile file(path);
     if (!file.IsOpen())
         return {false, "cannot open: " + file.Error()};
     return CheckSideFile(file, format);
@@ -75,7 +75,7 @@ Verdict CheckSideFile(const std::string& path, SideFileFormat format)
 
 Verdict CheckBinaryData(const std::string& path)
 {
-    InputFile file(path);
+    QEL::InputFile file(path);
     if (!file.IsOpen())
         return {false, "cannot open: " + file.Error()};
     return {true, "ok (binary data, " + Plural(file.Size(), "byte", "bytes") + ")"};
@@ -83,7 +83,7 @@ Verdict CheckBinaryData(const std::string& path)
 
 Verdict CheckUnknown(const std::string& path)
 {
-    InputFile file(path);
+    QEL::InputFile file(path);
     if (!file.IsOpen())
         return {false, "cannot open: " + file.Error()};
     std::string hint = "unknown kind: not a .qelid, .qelkorvane, .qelkorvaneblob or .xml file by its name";

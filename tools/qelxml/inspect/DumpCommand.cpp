@@ -4,9 +4,9 @@
 
 #include "common/CommandLine.h"
 #include "inspect/ByteReader.h"
-#include "inspect/InputFile.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SideFileDecoder.h"
+#include "side_files/InputFile.h"
 
 namespace qelxml {
 
@@ -55,7 +55,7 @@ int RunDump(const std::vector<std::string>& args)
     if (!ResolveFormat(path, formatName, format, error))
         return UsageError(error, kUsage);
 
-    InputFile file(path);
+    QEL::InputFile file(path);
     if (!file.IsOpen())
         return FileError(path, "cannot open: " + file.Error());
     ByteReader reader(file.Get(), file.Size());

@@ -20,10 +20,10 @@
 
 #include "common/CommandLine.h"
 #include "inspect/ByteReader.h"
-#include "inspect/InputFile.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
 #include "inspect/SideFileDecoder.h"
+#include "side_files/InputFile.h"
 
 using namespace xercesc;
 

@@ -12,7 +12,7 @@
 #include <xercesc/util/XMLException.hpp>
 
 #include "common/Text.h"
-#include "inspect/InputFile.h"
+#include "side_files/InputFile.h"
 
 using namespace xercesc;
 
@@ -110,7 +110,7 @@ SafeXmlParser::SafeXmlParser() : m_security(new SecurityManager), m_errors(new E
 
 SafeXmlParser::~SafeXmlParser() = default;
 
-DOMDocument* SafeXmlParser::Parse(InputFile& file)
+DOMDocument* SafeXmlParser::Parse(QEL::InputFile& file)
 {
     if (file.Size() > kMaxDocumentBytes) {
         m_refused = true;

@@ -10,9 +10,11 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
-namespace qelxml {
-
+namespace QEL {
 class InputFile;
+}  // namespace QEL
+
+namespace qelxml {
 
 /// A Xerces DOM parser that never reaches beyond the file it is given and
 /// cannot be made to blow up: a document whose DOCTYPE has an internal
@@ -34,7 +36,7 @@ public:
 
     /// The document parsed from an open file, or null with Error() telling
     /// where and why parsing failed or the document was refused.
-    xercesc::DOMDocument* Parse(InputFile& file);
+    xercesc::DOMDocument* Parse(QEL::InputFile& file);
     /// The same for a document held in memory.
     xercesc::DOMDocument* ParseMemory(const char* xml, std::size_t size);
     const std::string& Error() const { return m_error; }

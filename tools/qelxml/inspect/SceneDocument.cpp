@@ -40,7 +40,7 @@ std::vector<DOMElement*> ElementsInOrder(DOMDocument* doc)
 }
 
 // What a file that is no XML document decodes as, when it does.
-std::string WhatItIs(InputFile& file)
+std::string WhatItIs(QEL::InputFile& file)
 {
     for (SideFileFormat format : {SideFileFormat::QelId, SideFileFormat::QelKorvane}) {
         std::fseek(file.Get(), 0, SEEK_SET);
@@ -79,7 +79,7 @@ SceneDocument::SceneDocument(const std::string& path) : m_path(path), m_path16(Q
 
 bool SceneDocument::Load()
 {
-    m_file.reset(new InputFile(m_path));
+    m_file.reset(new QEL::InputFile(m_path));
     if (!m_file->IsOpen()) {
         m_error = "cannot open: " + m_file->Error();
         return false;
@@ -150,7 +150,7 @@ SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
     link.resolved = Narrow(inside);
     // The resolved path has no link left in it; opening it without following
     // any keeps a link swapped in since then from leading elsewhere.
-    std::unique_ptr<InputFile> file(new InputFile(link.resolved, InputFile::Links::Refuse));
+    std::unique_ptr<QEL::InputFile> file(new QEL::InputFile(link.resolved, QEL::InputFile::Links::Refuse));
     if (!file->IsOpen()) {
         link.error = "cannot open: " + file->Error();
         return link;

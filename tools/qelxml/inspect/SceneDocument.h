@@ -11,8 +11,8 @@
 
 #include <qel_api/UTF16String.h>
 
-#include "inspect/InputFile.h"
 #include "inspect/SafeXmlParser.h"
+#include "side_files/InputFile.h"
 
 namespace qelxml {
 
@@ -29,7 +29,7 @@ struct SideFileLink {
     std::string resolved;
     /// Open when it was inside the folder and could be opened; then
     /// `file->SameFilePath()` is what the library is given.
-    std::unique_ptr<InputFile> file;
+    std::unique_ptr<QEL::InputFile> file;
     /// Why it is not open: "not followed: ...", "cannot open: ...".
     std::string error;
 };
@@ -62,7 +62,7 @@ public:
 private:
     std::string m_path;
     QEL::UTF16String m_path16;
-    std::unique_ptr<InputFile> m_file;
+    std::unique_ptr<QEL::InputFile> m_file;
     SafeXmlParser m_parser;
     std::vector<xercesc::DOMElement*> m_elements;
     std::string m_error;

@@ -141,6 +141,80 @@ TEST_P(WindowedInputTest, ValuesAcrossTheWindowsEnd)
     EXPECT_EQ(in.Left(), 0u);
 }
 
+// A run of bytes at or above the window's size goes past the window, straight
+// from the stream: the offset and the bytes left count it all the same, and
+// the value after it is read from the right place. Runs below, at and above
+// the window, read first (the window empty) and after a number (the window
+// holding the run's start).
+TEST_P(WindowedInputTest, LongReadsAreCountedInOffsetAndLeft)
+{
+    enum class Kind { Run, Block, String, Skip };
+    const struct {
+        const char* what;
+        Kind kind;
+    } kinds[] = {{"bytes", Kind::Run}, {"block", Kind::Block}, {"string", Kind::String}, {"skip", Kind::Skip}};
+    const std::uint64_t lengths[] = {WindowedInput::kWindow - 1, WindowedInput::kWindow, WindowedInput::kWindow + 1,
+                                     2 * WindowedInput::kWindow + 3};
+    const std::uint64_t kMarker = 0xC0FFEE;
+    for (const auto& kind : kinds) {
+        for (const std::uint64_t length : lengths) {
+            for (const bool prefixed : {false, true}) {
+                SCOPED_TRACE(std::string(kind.what) + " of " + std::to_string(length) +
+                             (prefixed ? " after a number" : " first"));
+                const bool counted = kind.kind == Kind::Block || kind.kind == Kind::String;
+                Bytes bytes;
+                if (prefixed)
+                    PutU64(bytes, 1, Swap());
+                const std::uint64_t start = bytes.size();
+                if (counted)
+                    PutU64(bytes, length, Swap());
+                for (std::uint64_t i = 0; i < length; ++i)
+                    bytes.push_back(static_cast<std::uint8_t>('a' + i % 26));
+                const std::uint64_t end = bytes.size();
+                PutU64(bytes, kMarker, Swap());
+                bytes.insert(bytes.end(), 5, 0x2A);
+
+                WindowedInput& in = Open(bytes);
+                std::uint64_t value = 0;
+                if (prefixed) {
+                    ASSERT_TRUE(in.ReadU64(value));
+                }
+                ASSERT_EQ(in.Offset(), start);
+                switch (kind.kind) {
+                case Kind::Run: {
+                    Bytes out(length);
+                    ASSERT_TRUE(in.ReadBytes(out.data(), length));
+                    EXPECT_EQ(out, Bytes(bytes.begin() + start, bytes.begin() + end));
+                    break;
+                }
+                case Kind::Block: {
+                    std::unique_ptr<unsigned char[]> data;
+                    std::uint64_t size = 0;
+                    ASSERT_TRUE(in.ReadBlock(data, size));
+                    ASSERT_EQ(size, length);
+                    EXPECT_EQ(Bytes(data.get(), data.get() + size),
+                              Bytes(bytes.begin() + start + 8, bytes.begin() + end));
+                    break;
+                }
+                case Kind::String: {
+                    UTF8String text;
+                    ASSERT_TRUE(in.ReadString(text));
+                    EXPECT_EQ(text.Str(), std::string(bytes.begin() + start + 8, bytes.begin() + end));
+                    break;
+                }
+                case Kind::Skip: ASSERT_TRUE(in.Skip(length)); break;
+                }
+                EXPECT_EQ(in.Offset(), end);
+                EXPECT_EQ(in.Left(), bytes.size() - end);
+                ASSERT_TRUE(in.ReadU64(value));
+                EXPECT_EQ(value, kMarker);
+                EXPECT_EQ(in.Offset(), end + 8);
+                EXPECT_EQ(in.Left(), 5u);
+            }
+        }
+    }
+}
+
 // Going back to an offset read before gives the same values again, from
 // inside the window and from before it (the stream is sought).
 TEST_P(WindowedInputTest, RewindingReadsTheSameValuesAgain)

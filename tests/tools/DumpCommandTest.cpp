@@ -176,6 +176,38 @@ TEST(QelxmlDump, CutPersistentIdFileKeepsWhatWasReadInFull)
         << r.out;
 }
 
+// A material record whose data block is as long as the readers' input
+// window or longer, then a record cut inside its text: the offsets after the
+// block and the bytes left at the damage count the whole block.
+TEST(QelxmlDump, CutFileAfterABlockAsLongAsTheInputWindow)
+{
+    const std::uint64_t kWindow = 256 * 1024;
+    for (const std::uint64_t length : {kWindow - 1, kWindow, kWindow + 5}) {
+        SCOPED_TRACE("data block of " + std::to_string(length) + " bytes");
+        const std::string head = "02 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | "
+                                 "03 00 00 00 00 00 00 00 61 62 63 | ";
+        Bytes bytes = Hex(head);
+        for (int i = 0; i < 8; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(length >> (8 * i)));
+        for (std::uint64_t i = 0; i < length; ++i)
+            bytes.push_back(static_cast<std::uint8_t>(i % 251));
+        const std::uint64_t second = bytes.size();
+        const Bytes cut = Hex("02 00 00 00 00 00 00 00 4D 32 | 05 00 00 00 00 00 00 00 64 65");
+        bytes.insert(bytes.end(), cut.begin(), cut.end());
+
+        const ToolResult r = DumpBytes(bytes, "big.qelkorvane");
+        EXPECT_EQ(r.status, 1);
+        ExpectJson(r.out);
+        EXPECT_NE(r.out.find("\"dataOffset\": 37, \"dataLength\": " + std::to_string(length) + "}"), std::string::npos)
+            << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find("{\"offset\": " + std::to_string(second) + ", \"key\": \"M2\"}"), std::string::npos)
+            << r.out.substr(0, 2000);
+        EXPECT_NE(r.out.find(DamageMember(second + 10) + "\"text length 5 exceeds the 2 bytes left\""),
+                  std::string::npos)
+            << r.out.substr(0, 2000);
+    }
+}
+
 struct DamageCase {
     const char* what;
     const char* name;

@@ -295,6 +295,20 @@ TEST_F(BinaryReadWriteUtilTest, BlockAddressesInBothOrders)
     }
 }
 
+// -1 is what InitiNextBlockAddr answers when it has no position: updating
+// it writes nothing, the file keeps its size, its bytes and its position.
+TEST_F(BinaryReadWriteUtilTest, UpdatingTheFailedBlockAddressWritesNothing)
+{
+    for (bool swap : {kLittle, kBig}) {
+        SCOPED_TRACE(swap == kLittle ? "little-endian" : "big-endian");
+        Load(Bytes(20, 0xAA));
+        std::fseek(file, 0, SEEK_END);
+        BinaryReadWriteUtil::UpdateNextBlockAddr(file, swap, -1);
+        EXPECT_EQ(std::ftell(file), 20);
+        EXPECT_EQ(Contents(), Bytes(20, 0xAA));
+    }
+}
+
 TEST(BinaryReadWriteUtilNullFile, TouchesNothing)
 {
     std::uint64_t u64 = 5;

@@ -172,6 +172,31 @@ TEST(WriterXmlSeamTest, SeamEdgesHaveTwoFacesDegenerateEdgesOne)
     EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{"Face Side [1: 4]", "Edge Pole adj=Cap [1: 3]"}));
 }
 
+// A boundary edge whose face has an empty data id has no face to name: its
+// element has no "AdjacentFaceId" at all, through the shortcuts and through
+// the plain calls (a document with a document type).
+TEST(WriterXmlSeamTest, AFaceWithAnEmptyDataIdIsNotNamedByItsEdge)
+{
+    GEX::BodyBuilder builder;
+    FACE* unnamed = builder.Face({""});
+    builder.Edge({"Rim"}, {unnamed});
+    auto brep = MakeBrep(builder.Release(), {{"Rim", {{3}}}});
+    const char* const expected =
+        "<Scene><Edge ID=\"Rim\"><PersistentIds Count=\"1\"><PersistentId ID=\"3\"/></PersistentIds></Edge></Scene>";
+
+    NewDocument doc;
+    SubObjectPersistentIdWriter(doc.Doc()).WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(qeltest::Serialize(doc.Root()), expected);
+
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    xercesc::DOMDocument* typed =
+        impl->createDocument(nullptr, u"Scene", impl->createDocumentType(u"Scene", nullptr, nullptr));
+    SubObjectPersistentIdWriter(typed).WriteToXmlDocument(brep.get(), brep->Body(), typed->getDocumentElement(),
+                                                          nullptr);
+    EXPECT_EQ(qeltest::Serialize(typed->getDocumentElement()), expected);
+    typed->release();
+}
+
 // Every child links back to its parent and to its previous sibling, every
 // attribute to its element, all the way down.
 void ExpectLinkedBothWays(const DOMNode* node)

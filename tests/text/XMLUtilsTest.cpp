@@ -171,3 +171,35 @@ TEST(XMLUtilsValueFormTest, ValuesInSeveralNodesReadWhole)
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), u"Reference", reference));
     EXPECT_EQ(reference, UTF8String(qeltest::Utf8(odd->getValue())));
 }
+
+// A UTF-8 value holds every character of the attribute in its UTF-8 form:
+// the last one-byte character stays a byte, each first character of a longer
+// form (and the last of each) takes its bytes, never a raw unit, after ASCII
+// before it and with ASCII after it.
+TEST(XMLUtilsValueFormTest, Utf8ValuesAtTheEncodingBoundaries)
+{
+    qeltest::NewDocument doc;
+    struct Case {
+        const char* what;
+        std::u16string character;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"U+007F", u"\u007F", "\x7F"},
+        {"U+0080", u"\u0080", "\xC2\x80"},
+        {"U+00FF", u"\u00FF", "\xC3\xBF"},
+        {"U+07FF", u"\u07FF", "\xDF\xBF"},
+        {"U+0800", u"\u0800", "\xE0\xA0\x80"},
+        {"U+FFFF", u"\uFFFF", "\xEF\xBF\xBF"},
+        {"U+10000", u"\U00010000", "\xF0\x90\x80\x80"},
+        {"U+10FFFF", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::u16string value = u"id" + c.character + u"z";
+        doc.Root()->setAttribute(u"Value", value.c_str());
+        UTF8String narrow("untouched");
+        ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), u"Value", narrow));
+        EXPECT_EQ(narrow.Str(), std::string("id") + c.utf8 + "z");
+    }
+}

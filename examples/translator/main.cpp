@@ -365,12 +365,12 @@ void ReadAndCheckScene(const UTF16String& documentPath)
     Expect(info != nullptr, "a SubObjectPersistentIdInfo element");
     if (info) {
         // GetFilePath would resolve any "Path" ("../../x", a link leading
-        // out); a document from elsewhere is read through the confined form.
-        UTF16String sideFile;
-        Expect(QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, documentPath, sideFile),
-               "the side file's Path stays inside the document's folder");
+        // out); a document from elsewhere is read through the checked load,
+        // which confines the "Path" to the document's folder and opens what
+        // it found there without following a link.
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;  // the maps are ours
-        Expect(reader.LoadSubObjectPersistentIds(sideFile, maps), "the side file loads");
+        Expect(reader.LoadSubObjectPersistentIds(info, documentPath, maps),
+               "the side file loads from inside the document's folder");
         auto cup = maps.find(UTF8String(kCup.id));
         Expect(cup != maps.end() && maps.size() == 1, "the side file holds the cup alone");
         if (cup != maps.end())

@@ -166,6 +166,26 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     EXPECT_EQ(buffer, Hex("51 EE"));
 }
 
+// A bare name may still be a link that the folder's owner (or anyone who
+// can write there) pointed anywhere: it is not followed. The folder itself
+// is the caller's and may be reached through a link.
+TEST_F(KorvaneBinaryDataExternalFileTest, ALinkInTheFolderIsNotFollowed)
+{
+    TempDir outside;
+    WriteBytes(outside.File("secret"), Hex("5E 5E"));
+    WriteBytes(dir.File("inside.bin"), Hex("51"));
+    ASSERT_EQ(::symlink(outside.File("secret").c_str(), dir.File("to-secret").c_str()), 0);
+    ASSERT_EQ(::symlink("inside.bin", dir.File("to-inside").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.Path().c_str(), outside.File("doc-folder").c_str()), 0);
+    EXPECT_EQ(ReadBack("to-secret", 2), Bytes(2, 0xEE));
+    EXPECT_EQ(ReadBack("to-inside", 2), Bytes(2, 0xEE));
+    Bytes buffer(2, 0xEE);
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(outside.File("doc-folder/doc.xml")), U16("inside.bin"))
+                  .Read(buffer.data(), buffer.size()),
+              1u);
+    EXPECT_EQ(buffer, Hex("51 EE"));
+}
+
 // Whatever the base path's file name holds, the name the writer reports
 // reads back through a reader made from that base path. ('\\' and ':' are
 // characters of a file name on POSIX hosts.)

@@ -82,3 +82,63 @@ TEST(InputFileTest, AFifoWithoutWriterGivesNoStreamAtOnce)
     EXPECT_FALSE(opened.get());
 }
 #endif
+
+// A path that the file system would read as another one opens nothing:
+// cut at a zero, or a lone surrogate that becomes U+FFFD.
+TEST(InputFileTest, PathsWithoutAFileSystemNameGiveNoStream)
+{
+    qeltest::TempDir dir;
+    qeltest::WriteBytes(dir.File("side"), {1});
+    qeltest::WriteBytes(dir.File("c\xef\xbf\xbd"), {2});
+    const std::u16string folder = UTF16String(UTF8String(dir.Path())).Str();
+    for (const std::u16string& name : {std::u16string(u"/side\0.qelid", 12), std::u16string(u"/c\xD800"),
+                                       std::u16string(u"/c\xDC00"), std::u16string(u"/c\xDBFF\x0041")}) {
+        InputFile file{UTF16String(folder + name)};
+        EXPECT_EQ(file.Get(), nullptr);
+        EXPECT_EQ(file.Error(), "not a valid file name (a zero character or a lone surrogate)");
+    }
+    EXPECT_EQ(InputFile(dir.File("side") + std::string("\0.qelid", 7)).Get(), nullptr);
+    EXPECT_NE(InputFile(UTF16String(folder + u"/side")).Get(), nullptr);
+}
+
+#if !defined(_WIN32)
+// Each way of treating links, on a link as the file itself and on a link
+// among the folders.
+TEST(InputFileTest, LinksAreFollowedOnlyWhereAsked)
+{
+    qeltest::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.File("real").c_str(), 0700), 0);
+    qeltest::WriteBytes(dir.File("real/side"), {1});
+    ASSERT_EQ(::symlink("side", dir.File("real/link").c_str()), 0);
+    ASSERT_EQ(::symlink("real", dir.File("folder-link").c_str()), 0);
+    using Links = InputFile::Links;
+    struct Case {
+        const char* path;
+        Links links;
+        const char* error;
+    };
+    const char* const kNotFollowed = "is a symbolic link, not followed";
+    const Case cases[] = {
+        {"real/side", Links::Follow, ""},
+        {"real/side", Links::RefuseLast, ""},
+        {"real/side", Links::Refuse, ""},
+        {"real/link", Links::Follow, ""},
+        {"real/link", Links::RefuseLast, kNotFollowed},
+        {"real/link", Links::Refuse, kNotFollowed},
+        {"folder-link/side", Links::Follow, ""},
+        {"folder-link/side", Links::RefuseLast, ""},
+        {"folder-link/side", Links::Refuse, kNotFollowed},
+        {"real", Links::Refuse, "is a directory"},
+        {"real/side/x", Links::Refuse, "a folder on its path is not a folder"},
+    };
+    for (const Case& c : cases) {
+        // The temporary folder itself may lie behind a link: resolved first.
+        char resolved[4096];
+        ASSERT_NE(::realpath(dir.Path().c_str(), resolved), nullptr);
+        InputFile file(std::string(resolved) + "/" + c.path, c.links);
+        EXPECT_EQ(file.Error(), c.error) << c.path << " " << static_cast<int>(c.links);
+        EXPECT_EQ(file.IsOpen(), *c.error == 0) << c.path << " " << static_cast<int>(c.links);
+    }
+    EXPECT_EQ(InputFile(std::string("relative/side"), Links::Refuse).Error(), "not an absolute path");
+}
+#endif

@@ -49,7 +49,9 @@ std::uint64_t KorvaneBinaryDataExternalFileReader::Read(void* data, std::uint64_
     }
     if (m_blobPath.IsEmpty() || size == 0)
         return 0;
-    InputFile in(m_blobPath);
+    // A link in the folder may point anywhere: the blob itself is not
+    // followed (the folder is the caller's).
+    InputFile in(m_blobPath, InputFile::Links::RefuseLast);
     if (!in.Get())
         return 0;
     // The bytes go from the file straight into the caller's buffer, with no

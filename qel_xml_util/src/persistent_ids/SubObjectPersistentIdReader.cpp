@@ -53,6 +53,22 @@ void ParseIdList(const std::string& text, PersistentIdSet& ids)
     }
 }
 
+// The body records of an opened side file into `maps`.
+bool LoadFrom(InputFile& file, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+{
+    if (!file.Get())
+        return false;
+    WindowedInput in(file.Get(), file.Size(), ByteOrder::SideFileSwap());
+    std::uint64_t bodies = 0;
+    if (!in.ReadU64(bodies) || bodies == 0)
+        return false;
+    // Every body record takes at least 16 bytes: the loop ends with the file.
+    for (std::uint64_t b = 0; b < bodies; ++b)
+        if (!SubObjectPersistentIdFile::ReadRecord(in, maps))
+            break;
+    return true;
+}
+
 }  // namespace
 
 SubObjectPersistentIdReader::SubObjectPersistentIdReader() : m_swapBytes(ByteOrder::SideFileSwap()) {}
@@ -76,17 +92,20 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
 {
     maps.clear();
     InputFile file(path);
-    if (!file.Get())
+    return LoadFrom(file, maps);
+}
+
+bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
+    DOMNode* node, const UTF16String& documentPath, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+{
+    maps.clear();
+    UTF16String path;
+    if (!XMLUtils::GetFilePathInsideDocumentFolder(node, documentPath, path))
         return false;
-    WindowedInput in(file.Get(), file.Size(), ByteOrder::SideFileSwap());
-    std::uint64_t bodies = 0;
-    if (!in.ReadU64(bodies) || bodies == 0)
-        return false;
-    // Every body record takes at least 16 bytes: the loop ends with the file.
-    for (std::uint64_t b = 0; b < bodies; ++b)
-        if (!SubObjectPersistentIdFile::ReadRecord(in, maps))
-            break;
-    return true;
+    // The resolved path has no link in it: one swapped in since the check
+    // is refused rather than followed.
+    InputFile file(path, InputFile::Links::Refuse);
+    return LoadFrom(file, maps);
 }
 
 void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* node,

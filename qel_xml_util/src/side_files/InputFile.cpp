@@ -69,7 +69,12 @@ int OpenWithoutLinks(const std::string& path, std::string& error)
         }
         if (!piece.empty() && piece != ".") {
             const int next = ::openat(folder, piece.c_str(), folderFlags);
-            const int openError = errno;
+            int openError = errno;
+            // A link to a folder is refused as no folder: say which it was.
+            struct stat info;
+            if (next < 0 && openError == ENOTDIR && ::fstatat(folder, piece.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(info.st_mode))
+                openError = ELOOP;
             ::close(folder);
             if (next < 0) {
                 error = openError == ENOTDIR ? "a folder on its path is not a folder" : ErrorText(openError);

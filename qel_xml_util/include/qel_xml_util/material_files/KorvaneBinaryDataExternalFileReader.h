@@ -17,7 +17,9 @@ namespace QEL {
 /// character or (on Windows) a drive colon names no blob, and Read then
 /// behaves as for a missing file, so a document cannot reach a file
 /// outside the base path's folder. ('\' and ':' are characters of a file
-/// name on POSIX hosts.)
+/// name on POSIX hosts.) Nor can a link in that folder: the blob is opened
+/// without following a link in its own name, and a link there counts as a
+/// missing file.
 ///
 /// No file stays open between calls; Read tells how many bytes it found.
 ///

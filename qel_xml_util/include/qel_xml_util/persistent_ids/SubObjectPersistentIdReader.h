@@ -50,6 +50,19 @@ public:
     /// full; the records before it load and the result is still true.
     bool LoadSubObjectPersistentIds(const UTF16String& path,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+    /// The checked load, for documents that may come from anywhere: the
+    /// side file named by the "Path" of `node` (the document's
+    /// "SubObjectPersistentIdInfo" element), resolved against the folder of
+    /// `documentPath` as XMLUtils::GetFilePathInsideDocumentFolder does, and
+    /// opened at once without following any link, folder by folder (on
+    /// Windows, the file itself not followed): a folder or the file swapped
+    /// for a link after the check is refused, not followed. So the file
+    /// read is the one the check found inside the folder. False, with
+    /// `maps` emptied, for a node without "Path", a "Path" that leaves the
+    /// folder, a link on the way and whatever the path form answers false
+    /// for; otherwise as that form.
+    bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
+                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
 
     /// Reads the "Face" and "Edge" children of `node` (not deeper ones, and
     /// nothing else) into `idMap`: one SetPersistentID per "PersistentIds"

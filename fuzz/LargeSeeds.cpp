@@ -1,15 +1,30 @@
 // Writes the large seeds of the side-file fuzz targets, through the
 // library's own writers, into OUTDIR/<target>/:
 //
-//     fuzz_make_large_seeds OUTDIR
+//     fuzz_make_large_seeds OUTDIR [MAX_BYTES]
 //
 // Each is several hundred KiB, so that the fuzzers start past the readers'
 // 256 KiB input window (its refills, a field cut by a refill) and into long
 // strings and byte blocks, which inputs of a few KiB never reach.
+//
+// The seeds together may take at most MAX_BYTES (default 8 MiB, about four
+// times what they need): the program runs at build time, before any test,
+// over the writers it feeds, and a writer that wrote without end would fill
+// the disk. Each file may only grow into what the seeds before it left of
+// the limit (the file size limit of the process, where the host has one);
+// a write past it fails, and the program names the limit and fails.
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <csignal>
+
+#include <sys/resource.h>
+#endif
 
 #include <boost/filesystem.hpp>
 #include <xercesc/dom/DOM.hpp>
@@ -32,14 +47,78 @@ using QEL::UTF8String;
 namespace {
 
 bool g_ok = true;
+// Said at the end, once the file size limit is lifted again: standard error
+// may be a file (a build log) larger than what a seed may take.
+std::string g_errors;
 
 void Require(bool holds, const std::string& what)
 {
     if (!holds) {
-        std::fprintf(stderr, "fuzz_make_large_seeds: %s\n", what.c_str());
+        g_errors += "fuzz_make_large_seeds: " + what + "\n";
         g_ok = false;
     }
 }
+
+constexpr std::uint64_t kDefaultLimit = std::uint64_t{8} << 20;
+
+// What the seeds may still take of the limit: before each seed the
+// process's file size limit is lowered to it, so that no write reaches past
+// it; after each, the seed's size is counted against it.
+class OutputBudget {
+public:
+    explicit OutputBudget(std::uint64_t limit) : m_limit(limit)
+    {
+#if !defined(_WIN32)
+        // A write past the file size limit fails (EFBIG) instead of ending
+        // the process: the writer reports it and removes its temporary.
+        std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    }
+
+    void BeforeSeed(const std::string& path)
+    {
+#if !defined(_WIN32)
+        m_bounded = getrlimit(RLIMIT_FSIZE, &m_before) == 0;
+        struct rlimit bound = m_before;
+        const rlim_t left = static_cast<rlim_t>(m_used < m_limit ? m_limit - m_used : 0);
+        if (bound.rlim_cur == RLIM_INFINITY || left < bound.rlim_cur)
+            bound.rlim_cur = left;
+        m_bounded = m_bounded && setrlimit(RLIMIT_FSIZE, &bound) == 0;
+        Require(m_bounded, "cannot bound the size of " + path);
+#else
+        (void)path;
+#endif
+    }
+
+    void AfterSeed(const std::string& path)
+    {
+#if !defined(_WIN32)
+        if (m_bounded)
+            setrlimit(RLIMIT_FSIZE, &m_before);
+#endif
+        boost::system::error_code error;
+        const std::uint64_t size = boost::filesystem::file_size(path, error);
+        if (!error)
+            m_used += size;
+        Require(m_used <= m_limit, path + " passes the limit");
+    }
+
+    /// Said once when anything failed, so that a seed cut off by the
+    /// limit is told from another failure.
+    void Report() const
+    {
+        std::fprintf(stderr, "%sfuzz_make_large_seeds: %llu bytes written of at most %llu\n", g_errors.c_str(),
+                     static_cast<unsigned long long>(m_used), static_cast<unsigned long long>(m_limit));
+    }
+
+private:
+    std::uint64_t m_limit;
+    std::uint64_t m_used = 0;
+#if !defined(_WIN32)
+    struct rlimit m_before;
+    bool m_bounded = false;
+#endif
+};
 
 std::string Text(std::size_t length, char first)
 {
@@ -91,7 +170,10 @@ void WriteAssets(const std::string& path, const std::vector<std::pair<std::size_
         for (std::size_t i = 0; i < record.second; ++i)
             asset->data[i] = static_cast<unsigned char>(i * 131 + n);
         style.SetSerializedAsset(asset);
-        Require(writer.WriteKorvaneInfo(&style), "cannot take a record for " + path);
+        if (!writer.WriteKorvaneInfo(&style)) {
+            Require(false, "cannot take a record for " + path);
+            break;
+        }
     }
     Require(writer.CloseQELKorvaneFile(), "cannot write " + path);
 }
@@ -122,8 +204,19 @@ void WriteBinaryReads(const std::string& path, bool swap, std::size_t textLength
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTDIR\n", argv[0]);
+    std::uint64_t limit = kDefaultLimit;
+    if (argc == 3) {
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long value = std::strtoull(argv[2], &end, 10);
+        if (errno != 0 || end == argv[2] || *end != 0 || argv[2][0] == '-') {
+            std::fprintf(stderr, "%s: MAX_BYTES is not a byte count: %s\n", argv[0], argv[2]);
+            return 2;
+        }
+        limit = value;
+    }
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: %s OUTDIR [MAX_BYTES]\n", argv[0]);
         return 2;
     }
     const std::string out = argv[1];
@@ -131,19 +224,38 @@ int main(int argc, char** argv)
         boost::filesystem::create_directories(out + "/" + target);
     xercesc::XMLPlatformUtils::Initialize();
 
+    OutputBudget budget(limit);
+    // Writes one seed under `name` within what is left of the limit; none
+    // after a failure.
+    auto seed = [&](const std::string& name, auto write) {
+        if (!g_ok)
+            return;
+        const std::string path = out + "/" + name;
+        budget.BeforeSeed(path);
+        write(path);
+        budget.AfterSeed(path);
+    };
     // About 400 KiB of small entries: the window refills, with a field cut
     // at the refill boundary.
-    WritePersistentIds(out + "/pid_side_file/many-entries.qelid", 3, 1500, 24);
+    seed("pid_side_file/many-entries.qelid", [](const std::string& path) { WritePersistentIds(path, 3, 1500, 24); });
     // Data ids of 100 KiB: one string spans the refill.
-    WritePersistentIds(out + "/pid_side_file/long-data-ids.qelid", 1, 3, 100 * 1024);
+    seed("pid_side_file/long-data-ids.qelid",
+         [](const std::string& path) { WritePersistentIds(path, 1, 3, 100 * 1024); });
     // A text of 300 KiB and a block of 200 KiB, then small records; and many
     // small records.
-    WriteAssets(out + "/korvane_file/long-text-and-block.qelkorvane", {{300 * 1024, 200 * 1024}, {5, 3}, {0, 0}});
-    std::vector<std::pair<std::size_t, std::size_t>> small(2500, {40, 60});
-    WriteAssets(out + "/korvane_file/many-records.qelkorvane", small);
-    WriteBinaryReads(out + "/binary_read_write/long-text-and-block", false, 300 * 1024, 200 * 1024);
-    WriteBinaryReads(out + "/binary_read_write/long-text-and-block-swapped", true, 100 * 1024, 300 * 1024);
+    seed("korvane_file/long-text-and-block.qelkorvane", [](const std::string& path) {
+        WriteAssets(path, {{300 * 1024, 200 * 1024}, {5, 3}, {0, 0}});
+    });
+    seed("korvane_file/many-records.qelkorvane", [](const std::string& path) {
+        WriteAssets(path, std::vector<std::pair<std::size_t, std::size_t>>(2500, {40, 60}));
+    });
+    seed("binary_read_write/long-text-and-block",
+         [](const std::string& path) { WriteBinaryReads(path, false, 300 * 1024, 200 * 1024); });
+    seed("binary_read_write/long-text-and-block-swapped",
+         [](const std::string& path) { WriteBinaryReads(path, true, 100 * 1024, 300 * 1024); });
 
     xercesc::XMLPlatformUtils::Terminate();
+    if (!g_ok)
+        budget.Report();
     return g_ok ? 0 : 1;
 }

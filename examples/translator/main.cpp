@@ -24,8 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <ios>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +32,6 @@
 #include <vector>
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
@@ -167,38 +164,6 @@ DOMElement* BodyElement(DOMDocument* doc, const char* id)
     return nullptr;
 }
 
-// Writes `doc` as indented UTF-8 to `path`; false when any byte did not reach
-// the file. The document is serialized into memory and written through a
-// stream whose writes and close are checked: Xerces' file target does not
-// report a write that failed (a full disk), so the file could be cut short
-// with the serializer still answering true.
-bool SaveDocument(DOMDocument* doc, const UTF16String& path)
-{
-    DOMImplementationLS* impl =
-        static_cast<DOMImplementationLS*>(DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm()));
-    DOMLSSerializer* serializer = impl->createLSSerializer();
-    serializer->getDomConfig()->setParameter(XMLUni::fgDOMWRTFormatPrettyPrint, true);
-    DOMLSOutput* output = impl->createLSOutput();
-    output->setEncoding(XStr("UTF-8").unicodeForm());
-    MemBufFormatTarget text;
-    output->setByteStream(&text);
-    bool written = false;
-    try {
-        written = serializer->write(doc, output);
-    } catch (const XMLException&) {
-        written = false;
-    }
-    output->release();
-    serializer->release();
-    if (!written)
-        return false;
-
-    std::ofstream file(std::filesystem::u8path(UTF8String(path).Str()), std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(text.getRawBuffer()), static_cast<std::streamsize>(text.getLen()));
-    file.close();
-    return !file.fail();
-}
-
 // ---------------------------------------------------------------------------
 // Checks of what was written and what came back.
 
@@ -314,7 +279,9 @@ bool WriteScene(const UTF16String& documentPath)
     data->setAttribute(XStr("File").unicodeForm(), blob.KorvaneBlobFileName().Value());
     data->setAttribute(XStr("Size").unicodeForm(), XStr(std::uint64_t{bytes.size()}).unicodeForm());
 
-    Expect(SaveDocument(doc, documentPath), "the document is saved");
+    // Saved whole or not at all: a full disk, a folder at its name or a link
+    // planted there leave any previous document as it was.
+    Expect(QEL::XMLUtils::SaveDocument(doc, documentPath), "the document is saved");
     doc->release();
     return g_failures == before;
 }

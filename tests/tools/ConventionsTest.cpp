@@ -68,6 +68,8 @@ TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
     }
 
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--version"},
+                                                                                      {"-V"},
+                                                                                      {"check", "-V"},
                                                                                       {"dump", "--version"},
                                                                                       {"check", "--version"},
                                                                                       {"ids", "--version"},
@@ -110,6 +112,24 @@ TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("qelxml: cannot write standard output: No space left on device"), std::string::npos)
             << r.err;
+    }
+}
+
+// A reader that went away (`qelxml dump big.qelid | head`) is a failed write
+// like any other: exit status 1 and the reason, not death by SIGPIPE.
+TEST(QelxmlConventions, ClosedPipeExitsOne)
+{
+    TempDir dir;
+    WriteBytes(dir.File("a.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"dump", "a.qelid"}, {"check", "a.qelid"}, {"--version"}}) {
+        SCOPED_TRACE(args.front());
+        RunOptions options;
+        options.workDir = dir.Path();
+        options.closedPipe = true;
+        const ToolResult r = RunQelxml(args, options);
+        EXPECT_EQ(r.status, 1) << "-1: killed by a signal";
+        EXPECT_EQ(r.err, "qelxml: cannot write standard output: Broken pipe\n");
     }
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <boost/filesystem.hpp>
 
 #include "support/TempDir.h"
@@ -120,6 +122,30 @@ TEST(QelxmlDemo, FilesThatCouldNotBeWrittenFailTheRun)
     EXPECT_EQ(sections.status, 1);
     EXPECT_NE(sections.out.find("everything came back as written"), std::string::npos) << sections.out;
     EXPECT_EQ(sections.err, "qelxml: " + dir.File("walk") + "/sections/scene.qelkorvane: cannot write the side file\n");
+}
+
+// Links planted in the folder by someone who may write there: the document
+// at a link's name is written in the link's place, and a linked "sections"
+// folder is refused before anything is written into it.
+TEST(QelxmlDemo, PlantedLinksAreNotWrittenThrough)
+{
+    TempDir dir;
+    const std::string victim = dir.File("victim");
+    boost::filesystem::create_directories(victim);
+    WriteBytes(victim + "/precious.txt", {'k', 'e', 'e', 'p'});
+    const std::string folder = dir.File("scene");
+    boost::filesystem::create_directories(folder);
+    ASSERT_EQ(::symlink((victim + "/precious.txt").c_str(), (folder + "/scene.xml").c_str()), 0);
+    ASSERT_EQ(::symlink(victim.c_str(), (folder + "/sections").c_str()), 0);
+
+    const ToolResult r = RunQelxml({"demo", "--sections", folder});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "qelxml: " + folder +
+                         "/sections: is a symbolic link; not followed (remove it, or name another folder)\n");
+    EXPECT_EQ(ReadBytes(victim + "/precious.txt"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
+    EXPECT_EQ(FolderNames(victim), std::vector<std::string>{"precious.txt"});
+    EXPECT_FALSE(boost::filesystem::is_symlink(folder + "/scene.xml"));
+    EXPECT_EQ(RunQelxml({"check", folder + "/scene.xml"}).status, 0);
 }
 
 }  // namespace

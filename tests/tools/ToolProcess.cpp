@@ -57,11 +57,19 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
         pointers.push_back(&arg[0]);
     pointers.push_back(nullptr);
 
+    int pipeEnds[2] = {-1, -1};
+    if (options.closedPipe) {
+        if (pipe(pipeEnds) != 0)
+            throw std::runtime_error("pipe failed");
+        close(pipeEnds[0]);
+    }
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
     if (child == 0) {
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (options.closedPipe && signal(SIGPIPE, SIG_DFL) == SIG_ERR)
+            _exit(126);
+        const int out = options.closedPipe ? pipeEnds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
@@ -81,11 +89,13 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
         execv(pointers[0], pointers.data());
         _exit(127);
     }
+    if (options.closedPipe)
+        close(pipeEnds[1]);
     int wstatus = 0;
     while (waitpid(child, &wstatus, 0) < 0) {}
     ToolResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = outputFile.empty() ? ReadText(outPath) : std::string();
+    result.out = outputFile.empty() && !options.closedPipe ? ReadText(outPath) : std::string();
     result.err = ReadText(errPath);
     return result;
 }

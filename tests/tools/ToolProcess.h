@@ -26,6 +26,10 @@ struct RunOptions {
     /// The largest file it may write (RLIMIT_FSIZE, writes beyond fail
     /// with EFBIG); 0 for no limit.
     std::uint64_t fileSizeLimit = 0;
+    /// Standard output is a pipe whose reading end is closed before the
+    /// program starts, as when `| head` has gone; SIGPIPE has its default
+    /// action, as under a shell. `out` stays empty.
+    bool closedPipe = false;
 };
 
 /// Runs qelxml with `args` and collects its exit status, standard output

@@ -26,8 +26,9 @@ const char kUsage[] = "usage: qelxml <command> [arguments]\n"
                       "                             the persistent ids a scene document holds, as JSON\n"
                       "\n"
                       "options:\n"
-                      "  --help       show this text (also after a command: its own help)\n"
-                      "  --version    show the version (also after a command)\n"
+                      "  -h, --help   show this text (also after a command: its own help)\n"
+                      "  -V, --version\n"
+                      "               show the version (also after a command)\n"
                       "\n"
                       "exit status: 0 done, 1 a file could not be read, is damaged or the output could not\n"
                       "be written (reason on standard error; check reports on standard output), 2 wrong usage\n";
@@ -62,7 +63,7 @@ int Run(std::vector<std::string> args)
             return qelxml::UsageError("unknown command '" + args[0] + "'", kUsage);
         return FindCommand(args[0])({"--help"});
     }
-    if (first == "--version") {
+    if (first == "--version" || first == "-V") {
         if (!args.empty())
             return qelxml::UsageError("--version takes no arguments", kUsage);
         return qelxml::PrintVersion();
@@ -80,5 +81,6 @@ int Run(std::vector<std::string> args)
 
 int main(int argc, char** argv)
 {
+    qelxml::IgnoreBrokenPipe();
     return qelxml::FinishStandardOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }

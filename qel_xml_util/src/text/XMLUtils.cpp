@@ -1,16 +1,31 @@
 #include "qel_xml_util/text/XMLUtils.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
+#include <xercesc/dom/DOMConfiguration.hpp>
+#include <xercesc/dom/DOMError.hpp>
+#include <xercesc/dom/DOMErrorHandler.hpp>
+#include <xercesc/dom/DOMException.hpp>
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationLS.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMLSOutput.hpp>
+#include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include <qel_api/AssertOption.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
+#include "side_files/FileSystemName.h"
+#include "side_files/ReplacingFile.h"
 
 namespace QEL {
 
@@ -175,6 +190,69 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
     }
     path = FromHostPath(file);
     return true;
+}
+
+namespace {
+
+// Remembers whether the serialiser met an error: a document it could not
+// write as it stands is not saved, whatever it wrote of it.
+class SerializerErrors : public xercesc::DOMErrorHandler {
+public:
+    bool handleError(const xercesc::DOMError& error) override
+    {
+        if (error.getSeverity() != xercesc::DOMError::DOM_SEVERITY_WARNING)
+            failed = true;
+        return error.getSeverity() != xercesc::DOMError::DOM_SEVERITY_FATAL_ERROR;
+    }
+    bool failed = false;
+};
+
+template <class T>
+struct XercesRelease {
+    void operator()(T* object) const { object->release(); }
+};
+template <class T>
+using XercesPtr = std::unique_ptr<T, XercesRelease<T>>;
+
+// The whole document as UTF-8 text; false when the serialiser could not
+// write all of it.
+bool SerializeDocument(const xercesc::DOMDocument* doc, xercesc::MemBufFormatTarget& text)
+{
+    auto* impl = static_cast<xercesc::DOMImplementationLS*>(
+        xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("LS").unicodeForm()));
+    if (!impl)
+        return false;
+    XercesPtr<xercesc::DOMLSSerializer> serializer(impl->createLSSerializer());
+    SerializerErrors errors;
+    xercesc::DOMConfiguration* config = serializer->getDomConfig();
+    config->setParameter(xercesc::XMLUni::fgDOMErrorHandler, &errors);
+    config->setParameter(xercesc::XMLUni::fgDOMWRTFormatPrettyPrint, true);
+    config->setParameter(xercesc::XMLUni::fgDOMXMLDeclaration, true);
+    XercesPtr<xercesc::DOMLSOutput> output(impl->createLSOutput());
+    output->setEncoding(XStr("UTF-8").unicodeForm());
+    output->setByteStream(&text);
+    try {
+        return serializer->write(doc, output.get()) && !errors.failed;
+    } catch (const xercesc::XMLException&) {
+        return false;  // a text the encoder cannot write
+    } catch (const xercesc::DOMException&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+bool XMLUtils::SaveDocument(const xercesc::DOMDocument* doc, const UTF16String& path)
+{
+    if (!doc || !FileSystemName::IsValidPath(path))
+        return false;
+    xercesc::MemBufFormatTarget text;
+    if (!SerializeDocument(doc, text))
+        return false;
+    ReplacingFile file(path);
+    if (!file.IsOpen())
+        return false;
+    return file.Append(text.getRawBuffer(), text.getLen()) && file.Commit();
 }
 
 }  // namespace QEL

@@ -1,6 +1,7 @@
 #include "common/CommandLine.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +46,13 @@ namespace {
 int g_firstOutputError = 0;
 
 }  // namespace
+
+void IgnoreBrokenPipe()
+{
+#if defined(SIGPIPE)
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+}
 
 void NoteStandardOutputError(int error)
 {

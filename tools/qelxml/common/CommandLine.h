@@ -28,6 +28,10 @@ int FileError(const std::string& path, const std::string& reason);
 int PrintUsage(const char* usage);
 /// Prints "qelxml <version>" on standard output (for --version).
 int PrintVersion();
+/// Makes a write to a pipe whose reader went away fail with EPIPE instead of
+/// ending the process, so that FinishStandardOutput tells it (exit status
+/// 1). No-op where there is no SIGPIPE.
+void IgnoreBrokenPipe();
 /// Keeps the reason of the first write to standard output that failed, for
 /// FinishStandardOutput to tell.
 void NoteStandardOutputError(int error);
@@ -65,8 +69,8 @@ public:
     bool IsFlag(const char* name) const;
     /// --help or -h.
     bool IsHelp() const { return IsFlag("--help") || IsFlag("-h"); }
-    /// --version.
-    bool IsVersion() const { return IsFlag("--version"); }
+    /// --version or -V.
+    bool IsVersion() const { return IsFlag("--version") || IsFlag("-V"); }
     /// True when the current argument is the option `name`; its value is
     /// taken (also from the next argument) into `value`, and `missing` says
     /// whether there was none.

@@ -54,7 +54,14 @@ int RunDemo(const std::vector<std::string>& args)
             return FileError(context.dir, "exists and is not a folder; the demo writes its scene into a folder");
     }
     ec.clear();
-    boost::filesystem::create_directories(context.dir, ec);
+    if (line.Operands().empty()) {
+        // A new folder of its own: a name someone made in the shared
+        // temporary folder beforehand is not taken over.
+        if (!boost::filesystem::create_directory(context.dir, ec) && !ec)
+            ec = boost::system::errc::make_error_code(boost::system::errc::file_exists);
+    } else {
+        boost::filesystem::create_directories(context.dir, ec);
+    }
     if (ec)
         return FileError(context.dir, "cannot make the folder: " + ec.message());
     const bool sound = RunTranslatorDemo(context);
@@ -63,8 +70,16 @@ int RunDemo(const std::vector<std::string>& args)
 
     // The walk-throughs write files of their own: a folder apart keeps the
     // run's document and side files as the run left them.
+    // A link at its name is not followed: the walk-throughs would write
+    // into whatever folder it points to.
     DemoContext walkThrough{context.dir + "/sections"};
-    boost::filesystem::create_directories(walkThrough.dir, ec);
+    const boost::filesystem::file_status existing = boost::filesystem::symlink_status(walkThrough.dir, ec);
+    if (boost::filesystem::is_symlink(existing))
+        return FileError(walkThrough.dir, "is a symbolic link; not followed (remove it, or name another folder)");
+    if (boost::filesystem::exists(existing) && !boost::filesystem::is_directory(existing))
+        return FileError(walkThrough.dir, "exists and is not a folder; the walk-throughs write their files into it");
+    ec.clear();
+    boost::filesystem::create_directory(walkThrough.dir, ec);
     if (ec)
         return FileError(walkThrough.dir, "cannot make the folder: " + ec.message());
     std::printf("\n");

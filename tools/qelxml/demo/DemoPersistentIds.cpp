@@ -106,7 +106,7 @@ bool DemoPersistentIds(const DemoContext& context)
     writer.WriteToExternalFile(&pinIds, UTF8String("B-pin"), documentPath16, root);
     writer.WriteBodyCountToExternalFile();
     const bool sideFileWritten = writer.CloseFile();
-    const bool written = SaveDocument(doc, documentPath);
+    const bool written = QEL::XMLUtils::SaveDocument(doc, documentPath16);
     doc->release();
     if (!written || !sideFileWritten) {
         std::fprintf(stderr, "qelxml: %s: cannot write the %s\n",

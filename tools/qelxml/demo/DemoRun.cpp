@@ -372,7 +372,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     blob->setAttribute(XStr("Size").unicodeForm(), XStr(std::uint64_t{sizeof kBlob}).unicodeForm());
     root->appendChild(blob);
 
-    const bool saved = SaveDocument(doc, documentPath);
+    const bool saved = QEL::XMLUtils::SaveDocument(doc, UTF16String(UTF8String(documentPath)));
     doc->release();
     for (const std::string& file : unwritten)
         std::fprintf(stderr, "qelxml: %s: cannot write the side file\n", file.c_str());

@@ -302,18 +302,4 @@ std::string Serialize(DOMNode* node, bool declaration)
     return text;
 }
 
-bool SaveDocument(DOMDocument* doc, const std::string& path)
-{
-    // Made in memory and written here, so that every write, the flush and
-    // the close are checked.
-    const std::string text = Serialize(doc, true);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool flushed = std::fflush(file) == 0;
-    const bool closed = std::fclose(file) == 0;
-    return !text.empty() && written && flushed && closed;
-}
-
 }  // namespace qelxml

@@ -22,9 +22,6 @@ namespace qelxml {
 
 /// `node` as indented UTF-8 text, with or without the XML declaration.
 std::string Serialize(xercesc::DOMNode* node, bool declaration);
-/// Writes `doc` as indented UTF-8 to the file at the UTF-8 `path`; false
-/// when any of it could not be written.
-bool SaveDocument(xercesc::DOMDocument* doc, const std::string& path);
 
 /// Child elements of `parent` named `name`, in document order.
 std::vector<xercesc::DOMElement*> Children(xercesc::DOMElement* parent, const char* name);

@@ -1,6 +1,7 @@
 // Attributes of Xerces DOM nodes, and file paths relative to a document.
 #pragma once
 
+#include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XercesDefs.hpp>
 
@@ -55,6 +56,20 @@ public:
     /// to keep it.
     static bool GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
                                                 UTF16String& path);
+
+    /// Saves `doc` as the file `path`, replacing it whole or not at all, the
+    /// way the side-file writers replace theirs: the document is serialised
+    /// in memory (UTF-8, with the XML declaration, indented), written into a
+    /// new temporary file in the target's folder and renamed over the
+    /// target only when every byte, the flush and the close succeeded. True
+    /// only then. False, with the previous file exactly as it was and no
+    /// temporary left, for a null document, a document the serialiser
+    /// cannot write, a path that names no file (U+0000, a lone surrogate,
+    /// empty), a folder, device or FIFO at the target's name, a folder that
+    /// cannot take a new file, and any failed write (a full disk). A
+    /// symbolic link at the target's name is replaced, never written
+    /// through.
+    static bool SaveDocument(const xercesc::DOMDocument* doc, const UTF16String& path);
 };
 
 }  // namespace QEL

@@ -1,0 +1,178 @@
+// XMLUtils::SaveDocument: a document saved whole or not at all, never
+// through a link planted at its name, every lost byte reported.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem/operations.hpp>
+#include <xercesc/dom/DOM.hpp>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
+#include "support/DomTestUtil.h"
+#include "support/TempDir.h"
+
+#if !defined(_WIN32)
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+using QEL::UTF16String;
+using QEL::UTF8String;
+using QEL::XMLUtils;
+using QEL::XStr;
+using namespace qeltest;
+
+namespace {
+
+UTF16String U16(const std::string& path)
+{
+    return UTF16String(UTF8String(path));
+}
+
+std::string Text(const std::vector<std::uint8_t>& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A scene of `bodies` "Body" elements, each with an ID and a label.
+class Scene {
+public:
+    explicit Scene(int bodies)
+    {
+        for (int i = 0; i < bodies; ++i) {
+            xercesc::DOMElement* body = m_doc.AddElement(m_doc.Root(), "Body");
+            body->setAttribute(XStr("ID").unicodeForm(), XStr(("B" + std::to_string(i)).c_str()).unicodeForm());
+            body->setAttribute(XStr("Label").unicodeForm(), XStr("Gr\xc3\xbc\xc3\x9f <&> \"x\"").unicodeForm());
+        }
+    }
+    xercesc::DOMDocument* Doc() const { return m_doc.Doc(); }
+
+private:
+    NewDocument m_doc;
+};
+
+class SaveDocumentTest : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(SaveDocumentTest, SavedDocumentParsesBackAndReplacesThePreviousFile)
+{
+    const std::string path = dir.File("scene.xml");
+    WriteBytes(path, {'o', 'l', 'd'});
+    Scene scene(3);
+    ASSERT_TRUE(XMLUtils::SaveDocument(scene.Doc(), U16(path)));
+
+    const std::string text = Text(ReadBytes(path));
+    EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"", 0), 0u) << text;
+    ParsedDocument back(text);
+    ASSERT_NE(back.Root(), nullptr);
+    EXPECT_EQ(Utf8(back.Root()->getTagName()), "Scene");
+    xercesc::DOMNodeList* bodies = back.Doc()->getElementsByTagName(XStr("Body").unicodeForm());
+    ASSERT_EQ(bodies->getLength(), 3u);
+    EXPECT_EQ(Attr(static_cast<xercesc::DOMElement*>(bodies->item(2)), "ID"), "B2");
+    EXPECT_EQ(Attr(static_cast<xercesc::DOMElement*>(bodies->item(0)), "Label"), "Gr\xc3\xbc\xc3\x9f <&> \"x\"");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"scene.xml"}) << "no temporary is left";
+}
+
+TEST_F(SaveDocumentTest, RefusedSavesLeaveThePreviousFileAndNoTemporary)
+{
+    Scene scene(1);
+    const std::string path = dir.File("scene.xml");
+    WriteBytes(path, {'o', 'l', 'd'});
+    EXPECT_FALSE(XMLUtils::SaveDocument(nullptr, U16(path)));
+
+    // A path the file system would read as another name.
+    const XStr path16(path.c_str());
+    std::vector<XMLCh> units;
+    for (const XMLCh* c = path16.unicodeForm(); *c; ++c)
+        units.push_back(*c);
+    units.insert(units.end(), {0, u'.', u'x', u'm', u'l'});
+    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), UTF16String(units.data(), units.size())));
+    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), UTF16String()));
+
+    // A text the UTF-8 encoder cannot write: a lone surrogate.
+    NewDocument broken;
+    const XMLCh lone[] = {u'a', 0xD800, u'b', 0};
+    broken.Root()->setAttribute(XStr("Label").unicodeForm(), lone);
+    EXPECT_FALSE(XMLUtils::SaveDocument(broken.Doc(), U16(path)));
+
+    // A folder where the file would go, a folder that does not exist.
+    const std::string folder = dir.File("folder.xml");
+    ASSERT_TRUE(boost::filesystem::create_directory(folder));
+    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), U16(folder)));
+    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), U16(dir.File("missing/scene.xml"))));
+
+    EXPECT_EQ(Text(ReadBytes(path)), "old");
+    EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"folder.xml", "scene.xml"}));
+}
+
+#if !defined(_WIN32)
+
+TEST_F(SaveDocumentTest, LinkAtTheNameIsReplacedNotWrittenThrough)
+{
+    const std::string victim = dir.File("precious.txt");
+    WriteBytes(victim, {'k', 'e', 'e', 'p'});
+    const std::string path = dir.File("scene.xml");
+    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    Scene scene(1);
+    ASSERT_TRUE(XMLUtils::SaveDocument(scene.Doc(), U16(path)));
+    EXPECT_EQ(Text(ReadBytes(victim)), "keep");
+    struct stat info;
+    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link gave way to the document";
+    EXPECT_NE(Text(ReadBytes(path)).find("<Body"), std::string::npos);
+}
+
+// A disk that fills up part-way: a file size limit at points across the
+// document, in a child process. Every cut save answers false and leaves the
+// previous document; a limit the document fits in saves it.
+TEST_F(SaveDocumentTest, FullDiskAtAnyPointIsReportedAndKeepsThePreviousFile)
+{
+    const std::string path = dir.File("scene.xml");
+    const std::vector<std::uint8_t> old(100, 'o');
+    WriteBytes(path, old);
+    Scene scene(2000);
+    const std::string probe = dir.File("probe.xml");
+    ASSERT_TRUE(XMLUtils::SaveDocument(scene.Doc(), U16(probe)));
+    const std::uint64_t size = ReadBytes(probe).size();
+    ASSERT_GT(size, 64u * 1024);
+    std::remove(probe.c_str());
+
+    for (const std::uint64_t limit :
+         {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4096}, size / 2, size - 1, size}) {
+        SCOPED_TRACE("file size limit " + std::to_string(limit) + " of " + std::to_string(size));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+            if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
+                ::_exit(255);
+            ::_exit(XMLUtils::SaveDocument(scene.Doc(), U16(path)) ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), limit >= size ? 1 : 0) << "the save's answer";
+        if (limit < size)
+            EXPECT_EQ(ReadBytes(path), old);
+        else
+            EXPECT_EQ(ReadBytes(path).size(), size);
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"scene.xml"});
+        WriteBytes(path, old);
+    }
+}
+
+#endif

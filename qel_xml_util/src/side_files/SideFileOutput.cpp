@@ -1,9 +1,5 @@
 #include "side_files/SideFileOutput.h"
 
-#include <cstring>
-
-#include "side_files/ByteOrder.h"
-
 namespace QEL {
 
 SideFileOutput::SideFileOutput(const UTF16String& target) : m_file(target) {}
@@ -14,52 +10,47 @@ SideFileOutput::~SideFileOutput() = default;
 // file in one block never needs it.
 void SideFileOutput::EnsureBuffer()
 {
-    if (!m_buffer)
+    if (!m_buffer) {
         m_buffer.reset(new unsigned char[kBufferSize]);
+        m_at = m_buffer.get();
+        m_end = m_at + kBufferSize;
+    }
 }
 
-bool SideFileOutput::Put(const void* data, std::uint64_t size)
+bool SideFileOutput::Fail()
+{
+    m_failed = true;
+    m_end = m_at;
+    return false;
+}
+
+bool SideFileOutput::PutBeyondRoom(const void* data, std::uint64_t size)
 {
     if (Failed() || !IsOpen())
-        return false;
-    if (size <= kBufferSize - m_used) {
-        if (size != 0) {
-            EnsureBuffer();
-            std::memcpy(m_buffer.get() + m_used, data, static_cast<std::size_t>(size));
-            m_used += static_cast<std::size_t>(size);
-        }
-        return true;
+        return Fail();
+    if (size <= kBufferSize - Used()) {
+        // No buffer yet: the inline path had no room.
+        EnsureBuffer();
+        return Put(data, size);
     }
     if (!Flush())
         return false;
-    if (size < kBufferSize)
+    if (size < kBufferSize) {
+        EnsureBuffer();
         return Put(data, size);
+    }
     if (!m_file.Append(data, size))
-        return false;
+        return Fail();
     m_written += size;
     return true;
-}
-
-bool SideFileOutput::PutU64(std::uint64_t value, bool swapBytes)
-{
-    unsigned char bytes[8];
-    ByteOrder::StoreU64(bytes, value, swapBytes);
-    return Put(bytes, sizeof bytes);
-}
-
-bool SideFileOutput::PutString(const UTF8String& text, bool swapBytes)
-{
-    return PutU64(text.Bytes(), swapBytes) && Put(text.Value(), text.Bytes());
 }
 
 bool SideFileOutput::PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes)
 {
     if (Failed() || !IsOpen())
-        return false;
-    if (offset > Position() || Position() - offset < 8) {
-        m_failed = true;
-        return false;
-    }
+        return Fail();
+    if (offset > Position() || Position() - offset < 8)
+        return Fail();
     unsigned char bytes[8];
     ByteOrder::StoreU64(bytes, value, swapBytes);
     if (offset >= m_written) {
@@ -70,19 +61,20 @@ bool SideFileOutput::PatchU64(std::uint64_t offset, std::uint64_t value, bool sw
     // file holds every byte the patch covers.
     if (offset + sizeof bytes > m_written && !Flush())
         return false;
-    return m_file.WriteAt(offset, bytes, sizeof bytes);
+    return m_file.WriteAt(offset, bytes, sizeof bytes) || Fail();
 }
 
 bool SideFileOutput::Flush()
 {
     if (Failed() || !IsOpen())
-        return false;
-    if (m_used == 0)
+        return Fail();
+    const std::size_t used = Used();
+    if (used == 0)
         return true;
-    if (!m_file.Append(m_buffer.get(), m_used))
-        return false;
-    m_written += m_used;
-    m_used = 0;
+    if (!m_file.Append(m_buffer.get(), used))
+        return Fail();
+    m_written += used;
+    m_at = m_buffer.get();
     return true;
 }
 
@@ -90,9 +82,10 @@ bool SideFileOutput::Close()
 {
     if (m_failed || !Flush()) {
         m_file.Discard();
-        return false;
+        return Fail();
     }
     m_buffer.reset();
+    m_at = m_end = nullptr;
     return m_file.Commit();
 }
 

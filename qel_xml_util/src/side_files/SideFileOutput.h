@@ -3,11 +3,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
+#include "side_files/ByteOrder.h"
 #include "side_files/ReplacingFile.h"
 
 namespace QEL {
@@ -36,13 +38,36 @@ public:
     /// Whether anything failed so far (or the file could not be created).
     bool Failed() const { return m_failed || m_file.Failed(); }
     /// Bytes put so far: the offset of the next one.
-    std::uint64_t Position() const { return m_written + m_used; }
+    std::uint64_t Position() const { return m_written + Used(); }
 
-    /// Each answers false once anything has failed.
-    bool Put(const void* data, std::uint64_t size);
-    bool PutU64(std::uint64_t value, bool swapBytes);
+    /// Each answers false once anything has failed. A piece that fits in
+    /// the buffer's room is copied there inline; anything else (a full
+    /// buffer, no buffer yet, a failed output) takes the checked path.
+    bool Put(const void* data, std::uint64_t size)
+    {
+        if (size > static_cast<std::uint64_t>(m_end - m_at))
+            return PutBeyondRoom(data, size);
+        if (size != 0)
+            std::memcpy(m_at, data, static_cast<std::size_t>(size));
+        m_at += size;
+        return true;
+    }
+    bool PutU64(std::uint64_t value, bool swapBytes)
+    {
+        if (m_end - m_at < 8) {
+            unsigned char bytes[8];
+            ByteOrder::StoreU64(bytes, value, swapBytes);
+            return PutBeyondRoom(bytes, sizeof bytes);
+        }
+        ByteOrder::StoreU64(m_at, value, swapBytes);
+        m_at += 8;
+        return true;
+    }
     /// Length word, then the bytes of Value().
-    bool PutString(const UTF8String& text, bool swapBytes);
+    bool PutString(const UTF8String& text, bool swapBytes)
+    {
+        return PutU64(text.Bytes(), swapBytes) && Put(text.Value(), text.Bytes());
+    }
     /// Overwrites the 8 bytes at `offset`, which were put before; a patch
     /// that reaches past them fails the output.
     bool PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes);
@@ -54,12 +79,23 @@ public:
     bool Close();
 
 private:
+    /// Bytes in the buffer.
+    std::size_t Used() const { return static_cast<std::size_t>(m_at - m_buffer.get()); }
+    /// Put() of a piece larger than the room left, or with no room at all.
+    bool PutBeyondRoom(const void* data, std::uint64_t size);
+    /// Makes the buffer on the first piece that needs it.
     void EnsureBuffer();
+    /// Fails the output for good: no room for the inline path either.
+    bool Fail();
 
     ReplacingFile m_file;
     std::unique_ptr<unsigned char[]> m_buffer;
-    std::size_t m_used = 0;
-    /// Set by a patch outside what was put.
+    /// The next free byte of the buffer and the buffer's end; equal (no
+    /// room) before the buffer is made and once anything has failed, so
+    /// that every piece then takes the checked path.
+    unsigned char* m_at = nullptr;
+    unsigned char* m_end = nullptr;
+    /// Set by a patch outside what was put, or any failure of the file.
     bool m_failed = false;
     /// Bytes handed to the file so far.
     std::uint64_t m_written = 0;

@@ -63,14 +63,16 @@ struct WriterKind {
     /// The side file's name in its folder.
     const char* target;
     std::function<bool(const std::string& folder, int records, bool close)> write;
+    /// The same, beside the document `document`.
+    std::function<bool(const UTF16String& document, int records, bool close)> writeBeside;
     /// How many records (blob: bytes) read back from the side file.
     std::function<std::uint64_t(const std::string& folder)> readBack;
 };
 
-bool WriteMaterials(const std::string& folder, int records, bool close)
+bool WriteMaterialsBeside(const UTF16String& document, int records, bool close)
 {
     std::vector<std::unique_ptr<QEL::XMLKorvaneStyle>> styles;
-    QEL::KorvaneBlobExternalFileWriter writer(U16(folder + "/doc.qelkorvane"));
+    QEL::KorvaneBlobExternalFileWriter writer(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document));
     for (int i = 0; i < records; ++i) {
         styles.emplace_back(new QEL::XMLKorvaneStyle(UTF8String(("M" + std::to_string(i)).c_str()), UTF16String()));
         auto* asset = new QEL::KorvaneSerializedAsset;
@@ -84,6 +86,11 @@ bool WriteMaterials(const std::string& folder, int records, bool close)
     return !close || writer.CloseQELKorvaneFile();
 }
 
+bool WriteMaterials(const std::string& folder, int records, bool close)
+{
+    return WriteMaterialsBeside(U16(folder + "/doc.xml"), records, close);
+}
+
 std::uint64_t ReadMaterials(const std::string& folder)
 {
     std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
@@ -93,7 +100,7 @@ std::uint64_t ReadMaterials(const std::string& folder)
     return assets.size();
 }
 
-bool WriteIds(const std::string& folder, int records, bool close)
+bool WriteIdsBeside(const UTF16String& document, int records, bool close)
 {
     QEL::SubObjectPersistentIdWriter writer(nullptr);
     for (int b = 0; b < records; ++b) {
@@ -104,11 +111,15 @@ bool WriteIds(const std::string& folder, int records, bool close)
         lists.Add(ids);
         QEL::EditableDataIdToPersistentIdMap map;
         map.SetPersistentID(UTF8String("F1"), lists);
-        writer.WriteToExternalFile(&map, UTF8String(("B" + std::to_string(b)).c_str()), U16(folder + "/doc.xml"),
-                                   nullptr);
+        writer.WriteToExternalFile(&map, UTF8String(("B" + std::to_string(b)).c_str()), document, nullptr);
     }
     writer.WriteBodyCountToExternalFile();
     return !close || writer.CloseFile();
+}
+
+bool WriteIds(const std::string& folder, int records, bool close)
+{
+    return WriteIdsBeside(U16(folder + "/doc.xml"), records, close);
 }
 
 std::uint64_t ReadIds(const std::string& folder)
@@ -120,11 +131,16 @@ std::uint64_t ReadIds(const std::string& folder)
     return maps.size();
 }
 
-bool WriteBlob(const std::string& folder, int records, bool)
+bool WriteBlobBeside(const UTF16String& document, int records, bool)
 {
     const Bytes bytes(static_cast<std::size_t>(records) * kRecordBytes, static_cast<std::uint8_t>(records));
-    return QEL::KorvaneBinaryDataExternalFileWriter(U16(folder + "/doc.xml"), UTF8String("VORMAssetReferencesBlob"))
+    return QEL::KorvaneBinaryDataExternalFileWriter(document, UTF8String("VORMAssetReferencesBlob"))
         .Write(bytes.data(), bytes.size());
+}
+
+bool WriteBlob(const std::string& folder, int records, bool close)
+{
+    return WriteBlobBeside(U16(folder + "/doc.xml"), records, close);
 }
 
 std::uint64_t ReadBlob(const std::string& folder)
@@ -138,9 +154,9 @@ std::uint64_t ReadBlob(const std::string& folder)
 const std::vector<WriterKind>& Kinds()
 {
     static const std::vector<WriterKind> kinds{
-        {"material asset file", "doc.qelkorvane", WriteMaterials, ReadMaterials},
-        {"persistent-id file", "doc.qelid", WriteIds, ReadIds},
-        {"binary-data file", "doc.qelkorvaneblob", WriteBlob, ReadBlob},
+        {"material asset file", "doc.qelkorvane", WriteMaterials, WriteMaterialsBeside, ReadMaterials},
+        {"persistent-id file", "doc.qelid", WriteIds, WriteIdsBeside, ReadIds},
+        {"binary-data file", "doc.qelkorvaneblob", WriteBlob, WriteBlobBeside, ReadBlob},
     };
     return kinds;
 }
@@ -303,21 +319,110 @@ TEST_F(SideFileReplaceTest, FolderOrFifoAtTheNameIsNotReplaced)
     }
 }
 
-// The new file gets the mode of any new file under the process's umask,
-// whatever mode the file it replaces had.
-TEST_F(SideFileReplaceTest, NewFileHonoursTheUmask)
+// A document path holding U+0000 or a lone surrogate names no file: the
+// system would read another name (cut at the zero: "notes\0.xml" would
+// replace "notes"; U+FFFD for each half pair, which several names share).
+// Every writer answers false and touches nothing.
+TEST_F(SideFileReplaceTest, PathsWithoutAFileSystemNameAreRefused)
 {
-    const WriterKind& kind = Kinds().back();
-    const std::string folder = Folder(kind);
-    const std::string target = folder + "/" + kind.target;
-    for (mode_t mask : {mode_t{022}, mode_t{077}}) {
-        const mode_t previous = umask(mask);
-        const bool written = kind.write(folder, 1, true);
-        umask(previous);
-        ASSERT_TRUE(written);
+    for (const WriterKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Folder(kind);
+        const Bytes notes{'k', 'e', 'e', 'p'};
+        WriteBytes(folder + "/notes", notes);
+        const std::u16string base = U16(folder).Str();
+        for (const std::u16string& name : {std::u16string(u"/notes\0.xml", 11), std::u16string(u"/c\xD800.xml"),
+                                           std::u16string(u"/c\xDC00.xml"), std::u16string(u"/c\xDBFF\x0041.xml")}) {
+            EXPECT_FALSE(kind.writeBeside(UTF16String(base + name), 2, true));
+            EXPECT_EQ(ReadBytes(folder + "/notes"), notes);
+            EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"notes"});
+        }
+        EXPECT_TRUE(kind.writeBeside(UTF16String(base + u"/c\xD83D\xDE00.xml"), 2, true)) << "a pair is a character";
+    }
+}
+
+// A new file gets the mode of any new file under the process's umask; a
+// replacement keeps the mode of the file it replaces, and its owner and
+// group where the process may give them (as root).
+TEST_F(SideFileReplaceTest, NewFileHonoursTheUmaskAndAReplacementKeepsModeAndOwner)
+{
+    for (const WriterKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Folder(kind);
+        const std::string target = folder + "/" + kind.target;
         struct stat status;
-        ASSERT_EQ(stat(target.c_str(), &status), 0);
-        EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+        for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+            boost::filesystem::remove(target);
+            const mode_t previous = umask(mask);
+            const bool written = kind.write(folder, 1, true);
+            umask(previous);
+            ASSERT_TRUE(written);
+            ASSERT_EQ(stat(target.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
+        }
+        for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0755}, mode_t{02770}}) {
+            ASSERT_EQ(chmod(target.c_str(), mode), 0);
+            const mode_t previous = umask(022);
+            EXPECT_TRUE(kind.write(folder, 2, true)) << std::oct << mode;
+            umask(previous);
+            ASSERT_EQ(stat(target.c_str(), &status), 0);
+            EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+            EXPECT_EQ(kind.readBack(folder), 2u);
+        }
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(target.c_str(), 4321, 8765), 0);
+            ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+            EXPECT_TRUE(kind.write(folder, 3, true));
+            ASSERT_EQ(stat(target.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, 4321u);
+            EXPECT_EQ(status.st_gid, 8765u);
+            EXPECT_EQ(status.st_mode & 07777, 0640u);
+        }
+        EXPECT_EQ(FolderNames(folder), std::vector<std::string>{kind.target});
+    }
+}
+
+// A file its owner made read-only is not replaced by the owner, as a
+// truncating open would not have written it: false, the file stays as it
+// was, no temporary. Root may write it, as it could open it. Run as a user
+// who is not root (root's test switches to "nobody" in a child process).
+TEST_F(SideFileReplaceTest, ATargetTheProcessCouldNotWriteIsRefused)
+{
+    for (const WriterKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Folder(kind);
+        const std::string target = folder + "/" + kind.target;
+        ASSERT_TRUE(kind.write(folder, 1, true));
+        const Bytes before = ReadBytes(target);
+        const uid_t nobody = 65534;
+        if (geteuid() == 0) {
+            ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+            ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+            ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
+        }
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+                _exit(kSetUpFailed);
+            int found = kind.write(folder, 2, true) ? kCloseAnsweredTrue : 0;
+            if (ReadBytes(target) != before)
+                found |= kPreviousChanged;
+            if (FolderNames(folder) != std::vector<std::string>{kind.target})
+                found |= kTemporaryLeft;
+            _exit(found);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 2: changed, 4: temporary left, 64: no such user";
+        struct stat info;
+        ASSERT_EQ(stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+
+        ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+        EXPECT_TRUE(kind.write(folder, 2, true)) << "writable again";
+        EXPECT_EQ(kind.readBack(folder), 2u);
     }
 }
 

@@ -109,6 +109,28 @@ TEST_F(InsideFolderTest, PathsThatLeaveTheFolderAreRefusedAndLeaveTheResultUntou
     }
 }
 
+// A "Path" or document path the file system would read as another name (a
+// lone surrogate becomes U+FFFD, a zero cuts the name) names nothing.
+TEST_F(InsideFolderTest, PathsWithoutAFileSystemNameAreRefused)
+{
+    qeltest::WriteBytes(m_dir.File("doc/c\xef\xbf\xbd"), {4});
+    ParsedDocument doc("<Info Path='x'/>");
+    const std::u16string document = UTF16String(UTF8String(m_dir.File("doc/scene.xml"))).Str();
+    for (const std::u16string& path :
+         {std::u16string(u"c\xD800"), std::u16string(u"c\xDC00"), std::u16string(u"c\xFFFD")}) {
+        doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(u"Path"), reinterpret_cast<const XMLCh*>(path.c_str()));
+        UTF16String result(UTF8String("untouched"));
+        const bool inside = XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(document), result);
+        EXPECT_EQ(inside, path == u"c\xFFFD") << UTF8String(result).Str();
+    }
+    doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(u"Path"), reinterpret_cast<const XMLCh*>(u"model.qelid"));
+    const std::u16string folder = UTF16String(UTF8String(m_dir.File("doc"))).Str();
+    UTF16String result(UTF8String("untouched"));
+    EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
+        doc.Root(), UTF16String(folder + std::u16string(u"\0/../outside/scene.xml", 22)), result));
+    EXPECT_EQ(result, UTF16String(UTF8String("untouched")));
+}
+
 TEST_F(InsideFolderTest, DocumentsGivenRelativeOrInAFolderThatIsNot)
 {
     std::string resolved;

@@ -8,6 +8,7 @@
 
 #include <qel_api/UTF8String.h>
 
+#include "side_files/FileSystemName.h"
 #include "side_files/SideFileName.h"
 
 #if defined(_WIN32)
@@ -21,6 +22,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace QEL {
@@ -81,27 +86,34 @@ UTF16String TemporaryName(const UTF16String& folder, const UTF16String& name)
 
 #if defined(_WIN32)
 
-std::wstring Native(const UTF16String& path)
+// What a replacement keeps of the file it replaces: nothing here (the new
+// file's attributes and security are those of any new file in the folder).
+struct Previous {};
+
+// A target that may be replaced: none yet, a link (replaced, not followed)
+// or a file that is not read-only.
+bool Inspect(const FileSystemName& target, Previous&)
 {
-    return std::wstring(path.Str().begin(), path.Str().end());
+    const DWORD attributes = GetFileAttributesW(target.Get());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return true;
+    return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-// A target that may be replaced: none yet, or a file or a link.
-bool Replaceable(const UTF16String& target)
-{
-    const DWORD attributes = GetFileAttributesW(Native(target).c_str());
-    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ||
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
-
-int CreateExclusive(const UTF16String& path, bool& taken)
+int CreateExclusive(const FileSystemName& path, const Previous&, bool& taken)
 {
     int fd = -1;
-    const errno_t error =
-        _wsopen_s(&fd, Native(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
-                  _S_IREAD | _S_IWRITE);
+    const errno_t error = _wsopen_s(&fd, path.Get(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                    _SH_DENYWR, _S_IREAD | _S_IWRITE);
     taken = error == EEXIST;
     return error == 0 ? fd : -1;
+}
+
+bool Keep(int, const Previous&)
+{
+    return true;
 }
 
 long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
@@ -124,34 +136,81 @@ bool CloseFd(int fd)
     return _close(fd) == 0;
 }
 
-bool Rename(const UTF16String& from, const UTF16String& to)
+bool Rename(const FileSystemName& from, const FileSystemName& to)
 {
-    return MoveFileExW(Native(from).c_str(), Native(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(from.Get(), to.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-void Remove(const UTF16String& path)
+void Remove(const FileSystemName& path)
 {
-    DeleteFileW(Native(path).c_str());
+    DeleteFileW(path.Get());
 }
 
 #else
 
-bool Replaceable(const UTF16String& target)
+// What a replacement keeps of the regular file it replaces.
+struct Previous {
+    bool regular = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+// A target that may be replaced: none yet, a link (replaced, not followed)
+// or a regular file that the process could open for writing, as a
+// truncating open would have; `previous` then takes its mode and owner.
+bool Inspect(const FileSystemName& target, Previous& previous)
 {
     struct stat status;
-    if (lstat(UTF8String(target).Value(), &status) != 0)
+    if (lstat(target.Get(), &status) != 0)
         return errno == ENOENT;
-    return S_ISREG(status.st_mode) || S_ISLNK(status.st_mode);
+    if (S_ISLNK(status.st_mode))
+        return true;
+    if (!S_ISREG(status.st_mode) || faccessat(AT_FDCWD, target.Get(), W_OK, AT_EACCESS) != 0)
+        return false;
+    previous.regular = true;
+    previous.mode = status.st_mode & 07777;
+    previous.owner = status.st_uid;
+    previous.group = status.st_gid;
+    return true;
 }
 
-int CreateExclusive(const UTF16String& path, bool& taken)
+// A temporary that replaces a regular file is readable by its owner alone
+// until it takes the previous file's mode, so that what it holds is never
+// open to more readers than the previous file was.
+int CreateExclusive(const FileSystemName& path, const Previous& previous, bool& taken)
 {
+    const mode_t mode = previous.regular ? 0600 : 0666;
     int fd;
     do
-        fd = open(UTF8String(path).Value(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = open(path.Get(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     while (fd < 0 && errno == EINTR);
     taken = fd < 0 && errno == EEXIST;
     return fd;
+}
+
+// Gives the temporary the previous file's owner and group where the
+// process may (a process may not give a file away: then the group alone,
+// or neither), then its mode; set-user-id and set-group-id only go with the
+// owner and group they belong to.
+bool Keep(int fd, const Previous& previous)
+{
+    if (!previous.regular)
+        return true;
+    struct stat own;
+    if (fstat(fd, &own) != 0)
+        return false;
+    if ((own.st_uid != previous.owner || own.st_gid != previous.group) &&
+        fchown(fd, previous.owner, previous.group) != 0 && own.st_gid != previous.group)
+        (void)fchown(fd, static_cast<uid_t>(-1), previous.group);
+    if (fstat(fd, &own) != 0)
+        return false;
+    mode_t mode = previous.mode;
+    if (own.st_uid != previous.owner)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (own.st_gid != previous.group)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    return fchmod(fd, mode) == 0;
 }
 
 long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
@@ -176,14 +235,42 @@ bool CloseFd(int fd)
     return close(fd) == 0;
 }
 
-bool Rename(const UTF16String& from, const UTF16String& to)
+bool Rename(const FileSystemName& from, const FileSystemName& to)
 {
-    return std::rename(UTF8String(from).Value(), UTF8String(to).Value()) == 0;
+    return std::rename(from.Get(), to.Get()) == 0;
 }
 
-void Remove(const UTF16String& path)
+void Remove(const FileSystemName& path)
 {
-    unlink(UTF8String(path).Value());
+    unlink(path.Get());
+}
+
+#endif
+
+#if defined(__linux__)
+
+// Whether a file made in `folder` (empty: the current one) can be renamed
+// and removed there: not in an append-only or immutable folder, where the
+// temporary could be neither put in place nor taken away again.
+bool FolderAllowsReplacing(const UTF16String& folder)
+{
+    const FileSystemName name(folder.IsEmpty() ? UTF16String(u".") : folder);
+    if (!name.IsValid())
+        return false;
+    const int fd = open(name.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return true;  // what follows fails on its own
+    int flags = 0;
+    const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    close(fd);
+    return !known || (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
+}
+
+#else
+
+bool FolderAllowsReplacing(const UTF16String&)
+{
+    return true;
 }
 
 #endif
@@ -205,21 +292,25 @@ bool WriteAll(int fd, const unsigned char* bytes, std::uint64_t size)
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target)
+ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target), m_targetName(target)
 {
     const int nameStart = SideFileName::NameStart(target);
     const UTF16String name = target.Substr(nameStart);
-    if (name.IsEmpty() || !Replaceable(target)) {
+    Previous previous;
+    if (name.IsEmpty() || !m_targetName.IsValid() || !Inspect(m_targetName, previous) ||
+        !FolderAllowsReplacing(target.Substr(0, nameStart))) {
         m_failed = true;
         return;
     }
     const UTF16String folder = target.Substr(0, nameStart);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         UTF16String path = TemporaryName(folder, name);
+        const FileSystemName pathName(path);
         bool taken = false;
-        m_fd = CreateExclusive(path, taken);
+        m_fd = CreateExclusive(pathName, previous, taken);
         if (m_fd >= 0) {
             m_tempPath = path;
+            m_tempName = pathName;
             return;
         }
         if (!taken)
@@ -263,10 +354,13 @@ bool ReplacingFile::Commit()
     }
     const int fd = m_fd;
     m_fd = -1;
-    // Checked again: the target may have become a folder or a device while
-    // the temporary was written.
-    if (!CloseFd(fd) || !Replaceable(m_target) || !Rename(m_tempPath, m_target)) {
-        Remove(m_tempPath);
+    // Looked at again: the target may have become a folder, a device or a
+    // read-only file while the temporary was written, and the new file
+    // takes the mode the previous one has now.
+    Previous previous;
+    const bool kept = Inspect(m_targetName, previous) && Keep(fd, previous);
+    if (!CloseFd(fd) || !kept || !Rename(m_tempName, m_targetName)) {
+        Remove(m_tempName);
         m_tempPath = UTF16String();
         return Fail();
     }
@@ -281,7 +375,7 @@ void ReplacingFile::Discard()
         m_fd = -1;
     }
     if (!m_tempPath.IsEmpty()) {
-        Remove(m_tempPath);
+        Remove(m_tempName);
         m_tempPath = UTF16String();
     }
 }

@@ -6,12 +6,17 @@
 
 #include <qel_api/UTF16String.h>
 
+#include "side_files/FileSystemName.h"
+
 namespace QEL {
 
 /// Writes a new file that replaces `target` whole or not at all. The bytes
 /// go into a temporary file in the target's folder, created exclusively
 /// (never an existing file, and so never through a link planted at its
-/// name) with the mode of any new file under the process's umask. Its name
+/// name): with the mode of any new file under the process's umask when
+/// there is no previous file, else readable by the process alone until
+/// Commit() gives it the previous file's mode (and, where the process may,
+/// its owner and group; on POSIX hosts). Its name
 /// begins with '.', holds the target's name and a random part and ends in
 /// ".qeltmp", which no side file of the library is ever called. Commit()
 /// closes it and renames it over the target in one step (POSIX rename; on
@@ -22,7 +27,10 @@ namespace QEL {
 /// The target name itself is never opened: a symbolic link there is
 /// replaced by the new file and what it pointed to stays untouched. A
 /// target that exists as anything but a regular file or a link (a folder,
-/// a device, a FIFO) is refused: no temporary is made.
+/// a device, a FIFO), a regular file the process could not open for
+/// writing (read-only to it), a target path with no file-system name
+/// (FileSystemName) and, on Linux, an append-only or immutable folder are
+/// refused: no temporary is made.
 ///
 /// The file is not synchronised to the storage device before the rename:
 /// a process that crashes or a disk that fills up leaves the previous file,
@@ -67,7 +75,9 @@ private:
     bool Fail();
 
     UTF16String m_target;
+    FileSystemName m_targetName;
     UTF16String m_tempPath;
+    FileSystemName m_tempName{UTF16String()};
     int m_fd = -1;
     bool m_failed = false;
 };

@@ -146,6 +146,12 @@ UTF16String FromHostPath(const boost::filesystem::path& path)
 bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
                                                UTF16String& path)
 {
+    // A name the file system would read as another one (GetFilePath's
+    // conversions turn a lone surrogate into U+FFFD) is no answer.
+    UTF16String relative;
+    if (!FindAttribute(node, XStr("Path").unicodeForm(), relative) || !FileSystemName::IsValidPath(relative) ||
+        !FileSystemName::IsValidPath(documentPath))
+        return false;
     const UTF16String joined = GetFilePath(node, documentPath);
     if (joined.Length() == 0)
         return false;

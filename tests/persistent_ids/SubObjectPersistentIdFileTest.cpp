@@ -11,6 +11,8 @@
 
 #include "PersistentIdTestUtil.h"
 #include "persistent_ids/SubObjectPersistentIdFile.h"
+#include "persistent_ids/SubObjectPersistentIdMapBuilder.h"
+#include "persistent_ids/SubObjectPersistentIdWalker.h"
 #include "side_files/SideFileOutput.h"
 #include "side_files/WindowedInput.h"
 #include "support/SideFileBytes.h"
@@ -50,21 +52,24 @@ protected:
         return qeltest::ReadBytes(dir.File("record"));
     }
 
-    // Decodes records from `bytes` until one is not all there; the number
-    // of complete records.
+    // Decodes records from `bytes`, behind a body count larger than any
+    // file holds, until one is not all there; the number of complete
+    // records.
     int Decode(const Bytes& bytes, OwnedMaps& out)
     {
-        qeltest::WriteBytes(dir.File("record"), bytes);
-        std::FILE* file = std::fopen(dir.File("record").c_str(), "rb");
-        EXPECT_NE(file, nullptr);
-        if (!file)
+        Bytes file;
+        PutU64(file, std::uint64_t{1} << 62, Swap());
+        file.insert(file.end(), bytes.begin(), bytes.end());
+        qeltest::WriteBytes(dir.File("record"), file);
+        std::FILE* stream = std::fopen(dir.File("record").c_str(), "rb");
+        EXPECT_NE(stream, nullptr);
+        if (!stream)
             return 0;
-        WindowedInput in(file, bytes.size(), Swap());
-        int records = 0;
-        while (in.Left() != 0 && SubObjectPersistentIdFile::ReadRecord(in, out.maps))
-            ++records;
-        std::fclose(file);
-        return records;
+        WindowedInput in(stream, file.size(), Swap());
+        QEL::SubObjectPersistentIdMapBuilder builder(out.maps);
+        EXPECT_FALSE(QEL::SubObjectPersistentIdWalker::Walk(in, builder));
+        std::fclose(stream);
+        return static_cast<int>(builder.RecordsRead());
     }
 
     qeltest::TempDir dir;

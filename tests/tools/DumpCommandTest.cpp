@@ -227,8 +227,6 @@ TEST(QelxmlDump, DamagedFilesSayWhereAndWhy)
         {"bytes after the last record", "a.qelid", nullptr, 68, "3 bytes after the last body record"},
         {"body id length beyond the end", "a.qelid", "01 00 00 00 00 00 00 00 | FF FF FF FF FF FF FF FF 42 31", 8,
          "body id length 18446744073709551615 exceeds the 2 bytes left"},
-        {"empty body id", "a.qelid", "01 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00", 8,
-         "empty body id"},
         {"huge body count", "a.qelid", nullptr, 68, "file ends before body record 2 of 9223372036854775808"},
         {"huge id count", "a.qelid",
          "01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 42 31 | 01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 "
@@ -289,6 +287,19 @@ TEST(QelxmlDump, SoundButUnusualFiles)
                    "\"id\": 5, \"raw\": 4294967301}"),
         std::string::npos)
         << r.out;
+
+    // A first body id that is empty: the library reads that record in full,
+    // drops it and loads the next body, and so does the listing.
+    r = DumpBytes(Hex("02 00 00 00 00 00 00 00 | 00 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 "
+                      "00 00 46 31 | 01 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 | 07 00 00 00 00 00 00 00 | "
+                      "02 00 00 00 00 00 00 00 42 31 | 00 00 00 00 00 00 00 00"),
+                  "empty-id.qelid");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"offset\": 8,\n      \"bodyId\": \"\",\n      \"entryCount\": 1"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("{\"offset\": 50, \"id\": 7}"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"offset\": 58,\n      \"bodyId\": \"B1\""), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("damage"), std::string::npos) << r.out;
 
     // A key seen before, a record without data.
     r = DumpBytes(

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <map>
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
@@ -13,7 +12,6 @@
 namespace QEL {
 
 class SideFileOutput;
-class WindowedInput;
 
 /// The ".qelid" side file (internal to the library). Every number is a
 /// uint64, little-endian on disk; strings are a uint64 byte count and the
@@ -39,16 +37,6 @@ public:
     /// the file is `out`'s to tell.
     static std::uint64_t WriteRecord(SideFileOutput& out, const UTF8String& bodyId, const DataIdToPersistentIdMap& ids,
                                      bool swapBytes);
-
-    /// Reads the next body record from `in` into `maps`: a new map under
-    /// its body id, unless the id is empty, already there, or the record
-    /// has no entries. Entries without id lists and empty id lists are
-    /// dropped. Memory follows what has been read, never a count: a first
-    /// pass over the record counts the entries it really holds and the map
-    /// is reserved for those; lists and ids grow as they arrive. False,
-    /// with nothing made, when the record is not all there. Time: two
-    /// passes over the record's bytes.
-    static bool ReadRecord(WindowedInput& in, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
 };
 
 }  // namespace QEL

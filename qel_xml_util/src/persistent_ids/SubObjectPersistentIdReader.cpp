@@ -12,7 +12,8 @@
 
 #include <qel_api/StringUtil.h>
 
-#include "persistent_ids/SubObjectPersistentIdFile.h"
+#include "persistent_ids/SubObjectPersistentIdMapBuilder.h"
+#include "persistent_ids/SubObjectPersistentIdWalker.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 #include "side_files/ByteOrder.h"
@@ -54,19 +55,19 @@ void ParseIdList(const std::string& text, PersistentIdSet& ids)
 }
 
 // The body records of an opened side file into `maps`.
-bool LoadFrom(InputFile& file, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+bool LoadFrom(InputFile& file, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps, SideFileReadResult& result)
 {
     if (!file.Get())
         return false;
     WindowedInput in(file.Get(), file.Size(), ByteOrder::SideFileSwap());
-    std::uint64_t bodies = 0;
-    if (!in.ReadU64(bodies) || bodies == 0)
-        return false;
-    // Every body record takes at least 16 bytes: the loop ends with the file.
-    for (std::uint64_t b = 0; b < bodies; ++b)
-        if (!SubObjectPersistentIdFile::ReadRecord(in, maps))
-            break;
-    return true;
+    SubObjectPersistentIdMapBuilder builder(maps);
+    result.opened = true;
+    result.whole = SubObjectPersistentIdWalker::Walk(in, builder);
+    result.recordsRead = builder.RecordsRead();
+    result.loaded = builder.Loaded();
+    result.damageOffset = builder.FirstDamage().offset;
+    result.damageReason = builder.FirstDamage().reason;
+    return builder.BodyCount() != 0;
 }
 
 }  // namespace
@@ -90,22 +91,39 @@ SubObjectPersistentIdReader::~SubObjectPersistentIdReader() = default;
 bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
     const UTF16String& path, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
 {
+    SideFileReadResult result;
+    return LoadSubObjectPersistentIds(path, maps, result);
+}
+
+bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
+    const UTF16String& path, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps, SideFileReadResult& result)
+{
     maps.clear();
+    result = SideFileReadResult();
     InputFile file(path);
-    return LoadFrom(file, maps);
+    return LoadFrom(file, maps, result);
 }
 
 bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
     DOMNode* node, const UTF16String& documentPath, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
 {
+    SideFileReadResult result;
+    return LoadSubObjectPersistentIds(node, documentPath, maps, result);
+}
+
+bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
+    DOMNode* node, const UTF16String& documentPath, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+    SideFileReadResult& result)
+{
     maps.clear();
+    result = SideFileReadResult();
     UTF16String path;
     if (!XMLUtils::GetFilePathInsideDocumentFolder(node, documentPath, path))
         return false;
     // The resolved path has no link in it: one swapped in since the check
     // is refused rather than followed.
     InputFile file(path, InputFile::Links::Refuse);
-    return LoadFrom(file, maps);
+    return LoadFrom(file, maps, result);
 }
 
 void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* node,

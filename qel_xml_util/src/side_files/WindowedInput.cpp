@@ -54,6 +54,7 @@ bool WindowedInput::Fill(std::size_t need)
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowSize - have, m_streamLeft));
     const std::size_t got = std::fread(m_window.get() + have, 1, room, m_file);
     m_streamLeft = got == room ? m_streamLeft - got : 0;
+    m_failed = m_failed || got != room;
     m_at = m_window.get();
     m_end = m_at + have + got;
     return have + got >= need;
@@ -86,24 +87,10 @@ bool WindowedInput::ReadBytes(void* out, std::uint64_t length)
     m_at = m_end = m_window.get();
     if (std::fread(to, 1, count, m_file) != count) {
         m_streamLeft = 0;
+        m_failed = true;
         return false;
     }
     m_streamLeft -= count;
-    return true;
-}
-
-bool WindowedInput::Skip(std::uint64_t length)
-{
-    if (length > Left())
-        return false;
-    while (length != 0) {
-        if (m_at == m_end && !Fill(static_cast<std::size_t>(std::min<std::uint64_t>(length, m_windowSize))))
-            return false;
-        const std::size_t step =
-            static_cast<std::size_t>(std::min<std::uint64_t>(length, static_cast<std::uint64_t>(m_end - m_at)));
-        m_at += step;
-        length -= step;
-    }
     return true;
 }
 
@@ -123,27 +110,34 @@ bool WindowedInput::RewindTo(std::uint64_t offset)
     return true;
 }
 
-bool WindowedInput::ReadString(UTF8String& text)
+bool WindowedInput::ReadRun(std::uint64_t length, std::string& scratch, const unsigned char*& data)
 {
-    if (m_end - m_at < 8 && !Fill(8))
+    if (length > Left())
         return false;
-    const std::uint64_t length = ByteOrder::LoadU64(m_at, m_swapBytes);
-    if (length > Left() - 8)
-        return false;
-    m_at += 8;
     const std::size_t count = static_cast<std::size_t>(length);
     if (count < m_windowSize && Fill(count)) {
-        const char* bytes = reinterpret_cast<const char*>(m_at);
-        const void* zero = std::memchr(bytes, 0, count);
-        text = UTF8String(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : count);
+        data = m_at;
         m_at += count;
         return true;
     }
-    std::string bytes(count, '\0');
-    if (!ReadBytes(&bytes[0], length))
+    scratch.resize(count);
+    if (count != 0 && !ReadBytes(&scratch[0], length))
         return false;
-    bytes.resize(std::strlen(bytes.c_str()));
-    text = UTF8String(std::move(bytes));
+    data = reinterpret_cast<const unsigned char*>(scratch.data());
+    return true;
+}
+
+bool WindowedInput::ReadString(UTF8String& text)
+{
+    std::uint64_t length = 0;
+    std::string scratch;
+    const unsigned char* data = nullptr;
+    if (!ReadU64(length) || !ReadRun(length, scratch, data))
+        return false;
+    const char* bytes = reinterpret_cast<const char*>(data);
+    const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
+    text = UTF8String(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
+                                  : static_cast<std::size_t>(length));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include <qel_api/UTF8String.h>
 
@@ -20,8 +21,9 @@ namespace QEL {
 /// bytes that are left. A run of bytes longer than the window goes straight
 /// from the stream to its destination. A read that fails leaves the input
 /// where it stopped; readers give up at the first one. The window is the
-/// stream's only buffer: the stream is made unbuffered, so it must not have
-/// been read from before (a fresh stream, as readers open them), and each
+/// stream's only buffer: the stream is made unbuffered, so it must hold
+/// nothing buffered (a fresh stream, as readers open them, or one just
+/// sought to where the reading is to start), and each
 /// refill is one read from the file into the window. Internal to the
 /// library.
 class WindowedInput {
@@ -35,6 +37,9 @@ public:
     std::uint64_t Left() const { return m_streamLeft + static_cast<std::uint64_t>(m_end - m_at); }
     /// Bytes read so far, counted from where the stream was at the start.
     std::uint64_t Offset() const { return m_windowOffset + static_cast<std::uint64_t>(m_at - m_window.get()); }
+    /// True once the stream gave fewer bytes than its size promised (a read
+    /// error, or a file cut since it was opened); nothing more is read then.
+    bool Failed() const { return m_failed; }
 
     /// One 8-byte unsigned number.
     bool ReadU64(std::uint64_t& value)
@@ -72,7 +77,34 @@ public:
     bool ReadBytes(void* out, std::uint64_t length);
 
     /// Passes over `length` bytes; false when fewer are left.
-    bool Skip(std::uint64_t length);
+    bool Skip(std::uint64_t length)
+    {
+        return ReadChunks(length, [](const unsigned char*, std::size_t) {});
+    }
+
+    /// `length` bytes handed to `take(data, size)` a window's worth at a
+    /// time, in file order; false, before any is taken, when fewer are left.
+    template <typename Take>
+    bool ReadChunks(std::uint64_t length, Take take)
+    {
+        if (length > Left())
+            return false;
+        while (length != 0) {
+            if (m_at == m_end && !Fill(static_cast<std::size_t>(std::min<std::uint64_t>(length, m_windowSize))))
+                return false;
+            const std::size_t step =
+                static_cast<std::size_t>(std::min<std::uint64_t>(length, static_cast<std::uint64_t>(m_end - m_at)));
+            take(m_at, step);
+            m_at += step;
+            length -= step;
+        }
+        return true;
+    }
+
+    /// `length` bytes at once: in the window when they fit there, else in
+    /// `scratch`; `data` points at them until the next read. False when
+    /// fewer are left.
+    bool ReadRun(std::uint64_t length, std::string& scratch, const unsigned char*& data);
 
     /// Goes back to an Offset() read before, so that what follows it is read
     /// again: within the window by moving in it, else by seeking the stream.
@@ -99,6 +131,7 @@ private:
     std::uint64_t m_size;
     std::uint64_t m_streamLeft;
     bool m_swapBytes;
+    bool m_failed = false;
     std::unique_ptr<unsigned char[]> m_window;
     std::size_t m_windowSize;
     /// Offset() of the window's first byte.

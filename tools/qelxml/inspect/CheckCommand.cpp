@@ -14,14 +14,15 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+#include "side_files/ByteOrder.h"
+#include "side_files/WindowedInput.h"
 
 #include "common/CommandLine.h"
 #include "common/Text.h"
-#include "inspect/ByteReader.h"
 #include "inspect/FileKind.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
-#include "inspect/SideFileDecoder.h"
+#include "inspect/SideFileListing.h"
 #include "side_files/InputFile.h"
 
 using xercesc::DOMElement;
@@ -52,17 +53,21 @@ struct Verdict {
     std::string text;
 };
 
-Verdict CheckSideFile(QEL::InputFile& file, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
+Verdict CheckSideFile(QEL::WindowedInput& input, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
 {
-    ByteReader reader(file.Get(), file.Size());
     JsonWriter discard(nullptr);
-    SideFileDecoder decoder(reader, discard, false);
-    DecodeResult result = decoder.Decode(format);
+    DecodeResult result = SideFileListing(input, discard, false).List(format);
     if (bodyIds)
         *bodyIds = std::move(result.bodyIds);
     if (result.damaged)
         return {false, "damaged at offset " + std::to_string(result.damageOffset) + ": " + result.reason};
     return {true, std::string("ok (") + FormatName(format) + ", " + result.summary + ")"};
+}
+
+Verdict CheckSideFile(QEL::InputFile& file, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
+{
+    QEL::WindowedInput input(file.Get(), file.Size(), QEL::ByteOrder::SideFileSwap());
+    return CheckSideFile(input, format, bodyIds);
 }
 
 Verdict CheckSideFile(const std::string& path, SideFileFormat format)
@@ -87,9 +92,11 @@ Verdict CheckUnknown(const std::string& path)
     if (!file.IsOpen())
         return {false, "cannot open: " + file.Error()};
     std::string hint = "unknown kind: not a .qelid, .qelkorvane, .qelkorvaneblob or .xml file by its name";
+    QEL::WindowedInput input(file.Get(), file.Size(), QEL::ByteOrder::SideFileSwap());
     for (SideFileFormat format : {SideFileFormat::QelId, SideFileFormat::QelKorvane}) {
-        std::fseek(file.Get(), 0, SEEK_SET);
-        const Verdict verdict = CheckSideFile(file, format);
+        if (!input.RewindTo(0))
+            break;
+        const Verdict verdict = CheckSideFile(input, format);
         if (verdict.sound)
             return {false, hint + "; its bytes decode cleanly as a ." + FormatName(format) + " file (--format " +
                                FormatName(format) + " checks it as one)"};

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "side_files/ByteOrder.h"
+#include "side_files/WindowedInput.h"
+
 #include "common/CommandLine.h"
-#include "inspect/ByteReader.h"
 #include "inspect/JsonWriter.h"
-#include "inspect/SideFileDecoder.h"
+#include "inspect/SideFileListing.h"
 #include "side_files/InputFile.h"
 
 namespace qelxml {
@@ -58,7 +60,7 @@ int RunDump(const std::vector<std::string>& args)
     QEL::InputFile file(path);
     if (!file.IsOpen())
         return FileError(path, "cannot open: " + file.Error());
-    ByteReader reader(file.Get(), file.Size());
+    QEL::WindowedInput input(file.Get(), file.Size(), QEL::ByteOrder::SideFileSwap());
     JsonWriter json(stdout, limit);
     json.BeginObject();
     json.Key("file");
@@ -67,8 +69,7 @@ int RunDump(const std::vector<std::string>& args)
     json.String(FormatName(format));
     json.Key("size");
     json.UInt(file.Size());
-    SideFileDecoder decoder(reader, json, data == "hex");
-    const DecodeResult result = decoder.Decode(format);
+    const DecodeResult result = SideFileListing(input, json, data == "hex").List(format);
     json.Finish();
     if (json.Failed())
         return kExitFileError;  // said when standard output is closed

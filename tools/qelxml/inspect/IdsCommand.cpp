@@ -17,12 +17,13 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+#include "side_files/ByteOrder.h"
+#include "side_files/WindowedInput.h"
 
 #include "common/CommandLine.h"
-#include "inspect/ByteReader.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
-#include "inspect/SideFileDecoder.h"
+#include "inspect/SideFileListing.h"
 #include "side_files/InputFile.h"
 
 using namespace xercesc;
@@ -147,9 +148,9 @@ int RunIds(const std::vector<std::string>& args)
             status = kExitFileError;
             continue;
         }
-        ByteReader bytes(link.file->Get(), link.file->Size());
+        QEL::WindowedInput bytes(link.file->Get(), link.file->Size(), QEL::ByteOrder::SideFileSwap());
         JsonWriter discard(nullptr);
-        const DecodeResult check = SideFileDecoder(bytes, discard, false).Decode(SideFileFormat::QelId);
+        const DecodeResult check = SideFileListing(bytes, discard, false).List(SideFileFormat::QelId);
 
         // The library reads the very file that was checked, not whatever the
         // path names by now.

@@ -7,11 +7,12 @@
 
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+#include "side_files/ByteOrder.h"
+#include "side_files/WindowedInput.h"
 
 #include "common/Text.h"
-#include "inspect/ByteReader.h"
 #include "inspect/JsonWriter.h"
-#include "inspect/SideFileDecoder.h"
+#include "inspect/SideFileListing.h"
 
 using namespace xercesc;
 
@@ -42,13 +43,14 @@ std::vector<DOMElement*> ElementsInOrder(DOMDocument* doc)
 // What a file that is no XML document decodes as, when it does.
 std::string WhatItIs(QEL::InputFile& file)
 {
+    // LooksLikeXml left the stream at its start with nothing buffered.
+    QEL::WindowedInput input(file.Get(), file.Size(), QEL::ByteOrder::SideFileSwap());
     for (SideFileFormat format : {SideFileFormat::QelId, SideFileFormat::QelKorvane}) {
-        std::fseek(file.Get(), 0, SEEK_SET);
-        ByteReader reader(file.Get(), file.Size());
+        if (!input.RewindTo(0))
+            break;
         JsonWriter discard(nullptr);
-        SideFileDecoder decoder(reader, discard, false);
-        const DecodeResult result = decoder.Decode(format);
-        if (!result.damaged && !reader.Failed())
+        const DecodeResult result = SideFileListing(input, discard, false).List(format);
+        if (!result.damaged && !input.Failed())
             return std::string("; it decodes cleanly as a .") + FormatName(format) +
                    " file (qelxml dump or check show it)";
     }

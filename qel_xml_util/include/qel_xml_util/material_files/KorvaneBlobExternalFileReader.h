@@ -8,6 +8,7 @@
 #include <qel_api/UTF8String.h>
 
 #include "qel_xml_util/QelXmlUtilExport.h"
+#include "qel_xml_util/side_files/SideFileReadResult.h"
 
 namespace QEL {
 
@@ -51,6 +52,10 @@ public:
     /// larger than the bytes the file still holds; reading goes through a
     /// window of at most 256 KiB).
     bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets);
+    /// The same, also saying in `result` whether the file was whole, how
+    /// many records were read and assets entered, and where and why the
+    /// first damage stopped the reading.
+    bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets, SideFileReadResult& result);
 
 private:
     UTF16String m_fileName;

@@ -11,6 +11,7 @@
 #include <qel_api/UTF8String.h>
 
 #include "qel_xml_util/QelXmlUtilExport.h"
+#include "qel_xml_util/side_files/SideFileReadResult.h"
 
 namespace QEL {
 
@@ -44,12 +45,17 @@ public:
     /// empty is read in full and discarded. Texts are cut before a zero
     /// byte.
     ///
-    /// Damaged files: the whole file is read into memory (bounded by its
-    /// size) and every count and length is checked against the bytes left.
-    /// Reading stops at the first body record the file does not hold in
-    /// full; the records before it load and the result is still true.
+    /// Damaged files: every count and length is checked against the bytes
+    /// left. Reading stops at the first body record the file does not hold
+    /// in full; the records before it load and the result is still true.
     bool LoadSubObjectPersistentIds(const UTF16String& path,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+    /// The same, also saying in `result` whether the file was whole, how
+    /// many body records were read and maps entered, and where and why the
+    /// first damage stopped the reading.
+    bool LoadSubObjectPersistentIds(const UTF16String& path,
+                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+                                    SideFileReadResult& result);
     /// The checked load, for documents that may come from anywhere: the
     /// side file named by the "Path" of `node` (the document's
     /// "SubObjectPersistentIdInfo" element), resolved against the folder of
@@ -63,6 +69,10 @@ public:
     /// for; otherwise as that form.
     bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+    /// The same, also saying in `result` what was found, as above.
+    bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
+                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+                                    SideFileReadResult& result);
 
     /// Reads the "Face" and "Edge" children of `node` (not deeper ones, and
     /// nothing else) into `idMap`: one SetPersistentID per "PersistentIds"

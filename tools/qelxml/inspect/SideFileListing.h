@@ -1,4 +1,4 @@
-// Decoding of the library's binary side files for `qelxml dump` and `check`.
+// The library's side files listed field by field for `qelxml dump` and `check`.
 #pragma once
 
 #include <cstdint>
@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect/ByteReader.h"
+#include "side_files/WindowedInput.h"
+
 #include "inspect/JsonWriter.h"
 
 namespace qelxml {
@@ -50,46 +51,36 @@ void OffsetReasonMember(JsonWriter& json, const char* key, std::uint64_t offset,
 /// whatever the file holds.
 constexpr std::size_t kMaxTrackedTexts = 1 << 16;
 
-/// Decodes a ".qelid" persistent-ID side file or a ".qelkorvane" material
-/// asset file field by field with its own bounds checks, writing every body,
-/// entry, id list and id (or every record) with its byte offset as members
-/// of the JSON object that is open in the writer. Damage (a field the file
-/// does not hold in full, a length word beyond the end, a header count of 0
-/// in front of records, bytes after the last record, an empty body id) ends
-/// the decoding: what was read before it stays in the output, the containers
+/// Lists a ".qelid" persistent-ID side file or a ".qelkorvane" material
+/// asset file as the library's walker of that format reads it: every body,
+/// entry, id list and id (or every record) with its byte offset, as members
+/// of the JSON object that is open in the writer. The walker's damage (a
+/// field the file does not hold in full, a length word beyond the end, a
+/// header count of 0 in front of records, bytes after the last record) ends
+/// the listing: what was read before it stays in the output, the containers
 /// opened since are closed, and a last member "damage" gives the offset of
-/// the damaged field and the reason. Texts are read as far as
-/// JsonWriter::kMaxTextShown and passed over beyond that. When the writer
-/// stops (its limit reached), the decoding stops at the next item and, for a
-/// reached limit, a last member "truncated" gives the offset reached.
-class SideFileDecoder {
+/// the damaged field and the reason, the very ones the library's readers
+/// report. Texts are shown as far as JsonWriter::kMaxTextShown and passed
+/// over beyond that. When the writer stops (its limit reached), the listing
+/// stops at the next item and, for a reached limit, a last member
+/// "truncated" gives the offset reached.
+class SideFileListing {
 public:
-    /// With `dataHex`, material asset records include their data bytes.
-    SideFileDecoder(ByteReader& reader, JsonWriter& json, bool dataHex);
+    /// `in` reads the file from its start. With `dataHex`, material asset
+    /// records include their data bytes.
+    SideFileListing(QEL::WindowedInput& in, JsonWriter& json, bool dataHex);
 
-    /// A damaged file whose bytes decode cleanly as the other format gets
+    /// A damaged file whose bytes walk cleanly as the other format gets
     /// that said in its reason.
-    DecodeResult Decode(SideFileFormat format);
+    DecodeResult List(SideFileFormat format);
 
 private:
-    void Run(SideFileFormat format);
+    DecodeResult Walk(SideFileFormat format, JsonWriter& json);
     std::string OtherFormatNote(SideFileFormat format);
-    bool DecodeQelId();
-    bool DecodeQelKorvane();
-    bool ReadCount(std::uint64_t& value, const char* what);
-    bool ReadText(std::string& text, std::uint64_t& length, const char* what);
-    void TextMember(const char* key, const std::string& bytes, std::uint64_t length);
-    bool Track(std::set<std::string>& seen, const std::string& text, std::uint64_t length);
-    bool Stop();
-    bool EndsBefore(const char* what, std::uint64_t index, std::uint64_t count);
-    bool Fail(std::uint64_t offset, const std::string& reason);
 
-    ByteReader& m_reader;
+    QEL::WindowedInput& m_in;
     JsonWriter& m_json;
     bool m_dataHex;
-    bool m_lookAtOtherFormat = true;
-    std::size_t m_baseDepth = 0;
-    DecodeResult m_result;
 };
 
 }  // namespace qelxml

@@ -1,0 +1,62 @@
+#include "material_files/KorvaneAssetMapBuilder.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace QEL {
+
+namespace {
+
+// The text up to its first zero byte.
+UTF8String UpToZero(const SideFileText& text)
+{
+    const void* zero = std::memchr(text.bytes, 0, text.kept);
+    return UTF8String(text.bytes,
+                      zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.bytes) : text.kept);
+}
+
+}  // namespace
+
+void KorvaneAssetMapBuilder::Key(const SideFileText& key)
+{
+    m_key = UpToZero(key);
+}
+
+void KorvaneAssetMapBuilder::Text(const SideFileText& text)
+{
+    m_text = UpToZero(text);
+}
+
+void KorvaneAssetMapBuilder::Data(std::uint64_t, std::uint64_t length, KorvaneBlobData& data)
+{
+    m_data.reset();
+    m_size = length;
+    if (length == 0)
+        return;
+    std::unique_ptr<unsigned char[]> bytes(new unsigned char[static_cast<std::size_t>(length)]);
+    if (data.ReadInto(bytes.get()))
+        m_data = std::move(bytes);
+}
+
+void KorvaneAssetMapBuilder::EndRecord()
+{
+    ++m_recordsRead;
+    if (!m_data)
+        return;
+    // Keys usually come in order: then the place is the end.
+    auto at = !m_assets.empty() && m_assets.rbegin()->first < m_key ? m_assets.end() : m_assets.lower_bound(m_key);
+    if (at != m_assets.end() && !(m_key < at->first)) {
+        m_data.reset();
+        return;
+    }
+    std::unique_ptr<KorvaneSerializedAsset> asset(new KorvaneSerializedAsset);
+    asset->text = std::move(m_text);
+    asset->size = m_size;
+    asset->data = m_data.release();
+    m_assets.emplace_hint(at, std::move(m_key), asset.get());
+    asset.release();
+    ++m_loaded;
+}
+
+}  // namespace QEL

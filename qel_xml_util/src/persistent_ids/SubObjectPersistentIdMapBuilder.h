@@ -1,0 +1,66 @@
+// The loader's view of a ".qelid" walk: one editable map per body.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/UTF8String.h>
+
+#include "persistent_ids/SubObjectPersistentIdVisitor.h"
+
+namespace QEL {
+
+/// Makes a new map for each body record read in full and enters it into
+/// the caller's maps under its body id, unless the id is empty or there
+/// already (the first record of an id wins), or the record has no entries.
+/// Entries without id lists and empty id lists are dropped; of each id its
+/// low 32 bits are taken. A record that is not all there gives nothing: the
+/// first pass over it finds that before anything is made, and otherwise
+/// sizes the map for the entries it really holds; lists and ids grow as they
+/// arrive, so memory follows what was read, never a count. Internal to the
+/// library.
+class SubObjectPersistentIdMapBuilder : public SubObjectPersistentIdVisitor {
+public:
+    explicit SubObjectPersistentIdMapBuilder(std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
+        : m_maps(maps)
+    {}
+
+    /// Body records read in full.
+    std::uint64_t RecordsRead() const { return m_recordsRead; }
+    /// Maps entered.
+    std::uint64_t Loaded() const { return m_loaded; }
+    /// The body count of the header; 0 when it could not be read.
+    std::uint64_t BodyCount() const { return m_bodyCount; }
+    const SideFileDamage& FirstDamage() const { return m_damage; }
+
+    bool CountsListedEntries() const override { return true; }
+    void BodyCount(std::uint64_t count) override { m_bodyCount = count; }
+    void BodyId(const SideFileText& id) override;
+    void EntryCount(std::uint64_t count, std::uint64_t listed) override;
+    void DataId(const SideFileText& id) override;
+    void ListCount(std::uint64_t count) override;
+    void IdCount(std::uint64_t count) override;
+    void Ids(std::uint64_t offset, const std::uint64_t* raw, std::size_t count) override;
+    void EndIdList() override;
+    void EndEntry() override;
+    void EndBody() override;
+    void Damage(const SideFileDamage& damage) override { m_damage = damage; }
+
+private:
+    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& m_maps;
+    std::uint64_t m_recordsRead = 0;
+    std::uint64_t m_loaded = 0;
+    std::uint64_t m_bodyCount = 0;
+    SideFileDamage m_damage;
+    UTF8String m_bodyId;
+    std::unique_ptr<EditableDataIdToPersistentIdMap> m_map;
+    UTF8String m_dataId;
+    std::uint64_t m_listCount = 0;
+    PersistentIdSetSet m_lists;
+    std::uint64_t m_idCount = 0;
+    PersistentIdSet m_ids;
+};
+
+}  // namespace QEL

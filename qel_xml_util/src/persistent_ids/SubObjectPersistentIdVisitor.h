@@ -1,0 +1,56 @@
+// What a walk over a ".qelid" side file reports, field by field.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+#include "side_files/SideFileDamage.h"
+#include "side_files/SideFileFieldReader.h"
+
+namespace QEL {
+
+/// Receives the fields of a ".qelid" file from SubObjectPersistentIdWalker
+/// in file order, each with the offset it starts at, and at most one
+/// Damage(), last. Every call has a default that does nothing, so a visitor
+/// takes only what it needs. Internal to the library.
+class SubObjectPersistentIdVisitor {
+public:
+    virtual ~SubObjectPersistentIdVisitor() = default;
+
+    /// The most bytes of a body id or data id handed over; the rest of a
+    /// longer one is passed over (its full length is still given).
+    virtual std::uint64_t TextBytesKept() const { return std::numeric_limits<std::uint64_t>::max(); }
+    /// Whether EntryCount() is to be given the number of entries with id
+    /// lists, which costs a first pass over each record. That pass also
+    /// finds a record that is not all there before any of its entries is
+    /// reported: such a record gets no entry calls, only Damage().
+    virtual bool CountsListedEntries() const { return false; }
+    /// True once the visitor wants nothing more: the walk then ends before
+    /// the next body, entry, id list or run of ids, telling Stopping() the
+    /// offset it reached.
+    virtual bool Stopped() const { return false; }
+    virtual void Stopping(std::uint64_t /*offset*/) {}
+
+    virtual void BodyCount(std::uint64_t /*count*/) {}
+    virtual void BeginBody(std::uint64_t /*offset*/) {}
+    virtual void BodyId(const SideFileText& /*id*/) {}
+    /// `listed`: the entries with at least one id list, when asked for.
+    virtual void EntryCount(std::uint64_t /*count*/, std::uint64_t /*listed*/) {}
+    virtual void BeginEntry(std::uint64_t /*offset*/) {}
+    virtual void DataId(const SideFileText& /*id*/) {}
+    virtual void ListCount(std::uint64_t /*count*/) {}
+    virtual void BeginIdList(std::uint64_t /*offset*/) {}
+    virtual void IdCount(std::uint64_t /*count*/) {}
+    /// `count` ids as stored, 8 bytes each, the first at `offset`.
+    virtual void Ids(std::uint64_t /*offset*/, const std::uint64_t* /*raw*/, std::size_t /*count*/) {}
+    virtual void EndIdList() {}
+    virtual void EndEntry() {}
+    /// The body record was read in full.
+    virtual void EndBody() {}
+    /// Every body record the count announced was read in full.
+    virtual void EndBodies() {}
+    virtual void Damage(const SideFileDamage& /*damage*/) {}
+};
+
+}  // namespace QEL

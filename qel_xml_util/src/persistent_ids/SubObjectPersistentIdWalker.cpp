@@ -1,0 +1,167 @@
+#include "persistent_ids/SubObjectPersistentIdWalker.h"
+
+#include <algorithm>
+
+#include "side_files/SideFileFieldReader.h"
+
+namespace QEL {
+
+namespace {
+
+// Ids handed over at a time.
+constexpr std::size_t kIdRun = 512;
+
+// The first pass over a record's entries: counts those with id lists and
+// keeps nothing.
+class ListedEntryCounter {
+public:
+    std::uint64_t TextBytesKept() const { return 0; }
+    bool Stopped() const { return false; }
+    void Stopping(std::uint64_t) {}
+    void BeginEntry(std::uint64_t) {}
+    void DataId(const SideFileText&) {}
+    void ListCount(std::uint64_t count)
+    {
+        if (count != 0)
+            ++listed;
+    }
+    void BeginIdList(std::uint64_t) {}
+    void IdCount(std::uint64_t) {}
+    void Ids(std::uint64_t, const std::uint64_t*, std::size_t) {}
+    void EndIdList() {}
+    void EndEntry() {}
+
+    std::uint64_t listed = 0;
+};
+
+template <typename Visitor>
+bool Stops(SideFileFieldReader& in, Visitor& visitor)
+{
+    if (!visitor.Stopped())
+        return false;
+    visitor.Stopping(in.Offset());
+    return true;
+}
+
+template <typename Visitor>
+bool WalkIds(SideFileFieldReader& in, Visitor& visitor, std::uint64_t count)
+{
+    WindowedInput& input = in.Input();
+    std::uint64_t raw[kIdRun];
+    std::uint64_t done = 0;
+    while (done < count) {
+        if (Stops(in, visitor))
+            return false;
+        const std::uint64_t run = std::min<std::uint64_t>({count - done, kIdRun, in.Left() / 8});
+        if (run == 0)
+            return in.RunEnds("id", done, count);
+        const std::uint64_t at = in.Offset();
+        std::size_t n = 0;
+        const bool read = input.ReadU64Run(run, [&](std::uint64_t id) { raw[n++] = id; });
+        if (n != 0)
+            visitor.Ids(at, raw, n);
+        done += n;
+        if (!read)
+            return in.RunEnds("id", done, count);
+    }
+    return true;
+}
+
+template <typename Visitor>
+bool WalkEntries(SideFileFieldReader& in, Visitor& visitor, std::uint64_t entries)
+{
+    SideFileText text;
+    for (std::uint64_t e = 0; e < entries; ++e) {
+        if (Stops(in, visitor))
+            return false;
+        if (!in.Begins("entry", e, entries))
+            return false;
+        visitor.BeginEntry(in.Offset());
+        std::uint64_t lists = 0;
+        if (!in.ReadText(text, visitor.TextBytesKept(), "data id"))
+            return false;
+        visitor.DataId(text);
+        if (!in.ReadCount(lists, "list count"))
+            return false;
+        visitor.ListCount(lists);
+        for (std::uint64_t l = 0; l < lists; ++l) {
+            if (Stops(in, visitor))
+                return false;
+            if (!in.Begins("id list", l, lists))
+                return false;
+            visitor.BeginIdList(in.Offset());
+            std::uint64_t ids = 0;
+            if (!in.ReadCount(ids, "id count"))
+                return false;
+            visitor.IdCount(ids);
+            if (!WalkIds(in, visitor, ids))
+                return false;
+            visitor.EndIdList();
+        }
+        visitor.EndEntry();
+    }
+    return true;
+}
+
+// The entries of a record walked once without reporting them: the number
+// with id lists, or false with the damage that ends the record.
+bool CountListed(SideFileFieldReader& in, std::uint64_t entries, std::uint64_t& listed)
+{
+    ListedEntryCounter counter;
+    const std::uint64_t start = in.Offset();
+    if (!WalkEntries(in, counter, entries))
+        return false;
+    if (!in.Input().RewindTo(start))
+        return in.Fail(start, "read error: the entries cannot be read a second time");
+    listed = counter.listed;
+    return true;
+}
+
+bool WalkBodies(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor)
+{
+    std::uint64_t bodies = 0;
+    if (!in.ReadCount(bodies, "body count"))
+        return false;
+    visitor.BodyCount(bodies);
+    if (bodies == 0 && in.Left() > 0)
+        return in.Fail(0, "body count is 0 but " + SideFileFieldReader::Bytes(in.Left()) +
+                              " of body records follow: the final count was never written, and the library loads "
+                              "nothing from this file");
+    SideFileText id;
+    for (std::uint64_t b = 0; b < bodies; ++b) {
+        if (Stops(in, visitor) || !in.Begins("body record", b, bodies))
+            return false;
+        visitor.BeginBody(in.Offset());
+        if (!in.ReadText(id, visitor.TextBytesKept(), "body id"))
+            return false;
+        visitor.BodyId(id);
+        std::uint64_t entries = 0;
+        if (!in.ReadCount(entries, "entry count"))
+            return false;
+        std::uint64_t listed = 0;
+        if (visitor.CountsListedEntries() && entries != 0 && !CountListed(in, entries, listed))
+            return false;
+        visitor.EntryCount(entries, listed);
+        if (!WalkEntries(in, visitor, entries))
+            return false;
+        visitor.EndBody();
+    }
+    visitor.EndBodies();
+    if (in.Left() > 0)
+        return in.Fail(in.Offset(), SideFileFieldReader::Bytes(in.Left()) + " after the last body record");
+    return true;
+}
+
+}  // namespace
+
+bool SubObjectPersistentIdWalker::Walk(WindowedInput& input, SubObjectPersistentIdVisitor& visitor)
+{
+    SideFileFieldReader in(input);
+    if (WalkBodies(in, visitor))
+        return true;
+    if (in.Damaged())
+        visitor.Damage(in.Damage());
+    return false;
+}
+
+}  // namespace QEL

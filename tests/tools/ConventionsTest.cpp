@@ -1,6 +1,8 @@
 // Command-line conventions shared by every qelxml command.
 #include <gtest/gtest.h>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "support/TempDir.h"
 #include "tests/tools/ToolProcess.h"
 
@@ -35,7 +37,7 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
         {{"demo", ""}, "the folder name is empty"},
         {{"ids"}, "ids takes exactly one document"},
         {{"ids", "-x", "scene.xml"}, "unknown option -x"},
-        {{"demo", "a", "b"}, "usage: qelxml demo"},
+        {{"demo", "a", "b"}, "demo takes at most one folder"},
     };
     for (const UsageCase& c : cases) {
         std::string line;
@@ -46,7 +48,12 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "") << "a usage error prints nothing on standard output";
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("usage: qelxml"), std::string::npos) << r.err;
+        // One line, which points to the help of the command it is about.
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        const bool command = !c.args.empty() &&
+                             (c.args[0] == "demo" || c.args[0] == "dump" || c.args[0] == "check" || c.args[0] == "ids");
+        const std::string help = command ? "'qelxml " + c.args[0] + " --help'" : "'qelxml --help'";
+        EXPECT_NE(r.err.find("; see " + help + "\n"), std::string::npos) << r.err;
     }
 }
 
@@ -130,6 +137,24 @@ TEST(QelxmlConventions, ClosedPipeExitsOne)
         const ToolResult r = RunQelxml(args, options);
         EXPECT_EQ(r.status, 1) << "-1: killed by a signal";
         EXPECT_EQ(r.err, "qelxml: cannot write standard output: Broken pipe\n");
+    }
+}
+
+// A folder is a file that cannot be opened, whichever command is given it
+// and whatever its name.
+TEST(QelxmlConventions, DumpAndCheckOfAFolderSayTheSame)
+{
+    TempDir dir;
+    for (const char* name : {"models", "models.qelid", "scene.xml"}) {
+        SCOPED_TRACE(name);
+        boost::filesystem::create_directories(dir.File(name));
+        const ToolResult check = RunQelxml({"check", name}, dir.Path());
+        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(check.out, std::string(name) + ": cannot open: is a directory\n");
+        const ToolResult dump = RunQelxml({"dump", name}, dir.Path());
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.out, "");
+        EXPECT_EQ(dump.err, std::string("qelxml: ") + name + ": cannot open: is a directory\n");
     }
 }
 

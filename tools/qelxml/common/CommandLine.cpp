@@ -11,13 +11,20 @@ namespace qelxml {
 
 int UsageError(const std::string& message, const char* usage)
 {
-    std::fprintf(stderr, "qelxml: %s\n%s", message.c_str(), usage);
+    // "usage: qelxml dump ..." points to "qelxml dump --help", the tool's own
+    // "usage: qelxml <command> ..." to "qelxml --help".
+    const std::string prefix = "usage: qelxml ";
+    const std::string text = usage;
+    std::string command;
+    if (text.compare(0, prefix.size(), prefix) == 0 && text.size() > prefix.size() && text[prefix.size()] != '<')
+        command = text.substr(prefix.size(), text.find_first_of(" \n", prefix.size()) - prefix.size()) + " ";
+    std::fprintf(stderr, "qelxml: %s; see 'qelxml %s--help'\n", Printable(message).c_str(), command.c_str());
     return kExitUsage;
 }
 
 int FileError(const std::string& path, const std::string& reason)
 {
-    std::fprintf(stderr, "qelxml: %s: %s\n", path.c_str(), OneLine(reason).c_str());
+    std::fprintf(stderr, "qelxml: %s: %s\n", Printable(path).c_str(), Printable(reason).c_str());
     return kExitFileError;
 }
 

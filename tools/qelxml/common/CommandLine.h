@@ -20,7 +20,8 @@ constexpr std::uint64_t kDefaultMaxOutput = std::uint64_t{1} << 30;
 /// A number of bytes written in decimal digits only.
 bool ParseByteCount(const std::string& text, std::uint64_t& count);
 
-/// Prints "qelxml: <message>" and the command's usage on standard error.
+/// Prints one line on standard error: "qelxml: <message>; see 'qelxml
+/// <command> --help'", the command taken from the first line of `usage`.
 int UsageError(const std::string& message, const char* usage);
 /// Prints "qelxml: <path>: <reason>" on standard error.
 int FileError(const std::string& path, const std::string& reason);

@@ -16,22 +16,82 @@ std::string Narrow(const QEL::UTF16String& text)
     return QEL::UTF8String(text).Str();
 }
 
-std::string OneLine(const std::string& text)
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left)
+{
+    const unsigned char c = p[0];
+    std::size_t length = 0;
+    std::uint32_t min = 0;
+    std::uint32_t code = 0;
+    if (c < 0x80)
+        return 1;
+    if ((c & 0xE0) == 0xC0) {
+        length = 2;
+        min = 0x80;
+        code = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        length = 3;
+        min = 0x800;
+        code = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        length = 4;
+        min = 0x10000;
+        code = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (length > left)
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (p[i] & 0x3F);
+    }
+    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+bool IsUtf8(const std::string& text)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = Utf8SequenceLength(bytes + at, text.size() - at);
+        if (length == 0)
+            return false;
+        at += length;
+    }
+    return true;
+}
+
+std::string Printable(const std::string& text)
 {
     static const char kDigits[] = "0123456789abcdef";
     std::string line;
     line.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char byte = bytes[at];
+        const std::size_t length = Utf8SequenceLength(bytes + at, text.size() - at);
+        if (length == 0 || byte < 0x20 || byte == 0x7F) {
             line += "\\x";
             line += kDigits[byte >> 4];
             line += kDigits[byte & 0x0F];
+            ++at;
         } else {
-            line += c;
+            line.append(text, at, length);
+            at += length;
         }
     }
     return line;
+}
+
+std::string PathProblem(const std::string& path)
+{
+    if (!IsUtf8(path))
+        return "the name is not UTF-8; the tool opens files by UTF-8 names only";
+    if (path.find('\0') != std::string::npos)
+        return "the name holds a zero byte";
+    return std::string();
 }
 
 std::string Plural(std::uint64_t count, const char* one, const char* many)

@@ -1,6 +1,7 @@
 // Text helpers shared by the qelxml commands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,9 +15,22 @@ namespace qelxml {
 std::string Utf8(const XMLCh* text);
 /// A framework UTF-16 string as UTF-8.
 std::string Narrow(const QEL::UTF16String& text);
-/// `text` on one line: control characters (a parser's message may quote a
-/// newline of the file) written as "\xNN".
-std::string OneLine(const std::string& text);
+/// `text` as it may be shown on a terminal, on one line: every byte below
+/// 0x20, 0x7F and every byte that is not part of well-formed UTF-8 written
+/// as "\xNN" (a backslash itself stays as it is). Every path and every text
+/// from a file or the command line goes through it before it is printed
+/// outside JSON, which escapes on its own.
+std::string Printable(const std::string& text);
+/// The length of the well-formed UTF-8 sequence at `p` (at most `left`
+/// bytes), or 0 when the byte there starts none (a stray continuation byte,
+/// an overlong form, a surrogate, beyond U+10FFFF, cut short).
+std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left);
+/// True when the bytes are well-formed UTF-8.
+bool IsUtf8(const std::string& text);
+/// Why the tool does not take `path` as a file name, or empty when it does:
+/// a name that is not UTF-8 would be opened by its bytes while the names
+/// derived from it (side files) go through UTF-16 and name other files.
+std::string PathProblem(const std::string& path);
 /// "1 body", "3 bodies": the count and the word that fits it.
 std::string Plural(std::uint64_t count, const char* one, const char* many);
 

@@ -5,6 +5,7 @@
 #include <boost/filesystem.hpp>
 
 #include "common/CommandLine.h"
+#include "common/Text.h"
 #include "demo/DemoRun.h"
 #include "demo/DemoSections.h"
 
@@ -49,6 +50,9 @@ int RunDemo(const std::vector<std::string>& args)
             return UsageError("the folder name is empty; give a folder for the scene, or none for a new "
                               "temporary one",
                               kUsage);
+        const std::string problem = PathProblem(context.dir);
+        if (!problem.empty())
+            return FileError(context.dir, "cannot use the folder: " + problem);
         const boost::filesystem::file_status status = boost::filesystem::status(context.dir, ec);
         if (boost::filesystem::exists(status) && !boost::filesystem::is_directory(status))
             return FileError(context.dir, "exists and is not a folder; the demo writes its scene into a folder");

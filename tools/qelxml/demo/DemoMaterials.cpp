@@ -1,5 +1,6 @@
 #include "demo/DemoSections.h"
 
+#include "common/CommandLine.h"
 #include "common/Text.h"
 
 #include <cstdint>
@@ -62,7 +63,8 @@ bool DemoMaterialFiles(const DemoContext& context)
     std::printf("== Material asset side files ==\n");
     const QEL::UTF16String document(QEL::UTF8String(context.dir + "/scene.xml"));
     const QEL::UTF16String sideFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document);
-    std::printf("Document:  %s\nSide file: %s\n", Narrow(document).c_str(), Narrow(sideFile).c_str());
+    std::printf("Document:  %s\nSide file: %s\n", Printable(Narrow(document)).c_str(),
+                Printable(Narrow(sideFile)).c_str());
 
     QEL::XMLKorvaneStyle steel("Steel", QEL::UTF16String(u"Brushed steel"));
     steel.SetSerializedAsset(MakeAsset("{\"class\":\"metal\"}", 16, 1));
@@ -80,7 +82,7 @@ bool DemoMaterialFiles(const DemoContext& context)
     std::printf("CloseQELKorvaneFile -> %s\n",
                 closed ? "true, every record reached the file" : "false, the file was not written whole");
     if (!closed) {
-        std::fprintf(stderr, "qelxml: %s: cannot write the side file\n", Narrow(sideFile).c_str());
+        FileError(Narrow(sideFile), "cannot write the side file");
         return false;
     }
 
@@ -109,8 +111,7 @@ bool DemoMaterialFiles(const DemoContext& context)
     QEL::KorvaneBinaryDataExternalFileWriter blobWriter(document, "VORMAssetReferencesBlob");
     const bool blobWritten = blobWriter.Write(blob, sizeof blob);
     if (!blobWritten) {
-        std::fprintf(stderr, "qelxml: %s/%s: cannot write the side file\n", context.dir.c_str(),
-                     Narrow(blobWriter.KorvaneBlobFileName()).c_str());
+        FileError(context.dir + "/" + Narrow(blobWriter.KorvaneBlobFileName()), "cannot write the side file");
         return false;
     }
     const QEL::UTF16String blobName = blobWriter.KorvaneBlobFileName();

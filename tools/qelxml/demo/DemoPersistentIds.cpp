@@ -1,5 +1,6 @@
 #include "demo/DemoSections.h"
 
+#include "common/CommandLine.h"
 #include "common/Text.h"
 
 #include <cstdio>
@@ -114,15 +115,14 @@ bool DemoPersistentIds(const DemoContext& context)
                      written ? "side file" : "document");
         return false;
     }
-    std::printf("wrote %s and its side file\n", documentPath.c_str());
+    std::printf("wrote %s and its side file\n", Printable(documentPath).c_str());
 
     SafeXmlParser parser;
     QEL::InputFile file(documentPath);
     DOMDocument* parsed = file.IsOpen() ? parser.Parse(file) : nullptr;
     DOMElement* parsedRoot = parsed ? parsed->getDocumentElement() : nullptr;
     if (!parsedRoot) {
-        std::fprintf(stderr, "qelxml: %s: cannot read back: %s\n", documentPath.c_str(),
-                     file.IsOpen() ? parser.Error().c_str() : file.Error().c_str());
+        FileError(documentPath, "cannot read back: " + (file.IsOpen() ? parser.Error() : file.Error()));
         return false;
     }
 
@@ -143,9 +143,9 @@ bool DemoPersistentIds(const DemoContext& context)
     UTF16String sidePath = QEL::XMLUtils::GetFilePath(info, documentPath16);
     std::map<UTF8String, EditableDataIdToPersistentIdMap*> maps;
     bool loaded = reader.LoadSubObjectPersistentIds(sidePath, maps);
-    std::printf("side file %s (Path=\"%s\"): %s, %zu bodies\n", UTF8String(sidePath).Value(),
-                Utf8(info->getAttribute(XStr("Path").unicodeForm())).c_str(), loaded ? "loaded" : "not loaded",
-                maps.size());
+    std::printf("side file %s (Path=\"%s\"): %s, %zu bodies\n", Printable(Narrow(sidePath)).c_str(),
+                Printable(Utf8(info->getAttribute(XStr("Path").unicodeForm()))).c_str(),
+                loaded ? "loaded" : "not loaded", maps.size());
     for (auto& entry : maps) {
         std::printf("  body %s:\n", entry.first.Value());
         PrintMap("    ", *entry.second);

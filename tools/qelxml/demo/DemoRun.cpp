@@ -1,5 +1,6 @@
 #include "demo/DemoRun.h"
 
+#include "common/CommandLine.h"
 #include "common/Text.h"
 
 #include <cstdint>
@@ -208,7 +209,7 @@ class Report {
 public:
     void Line(const std::string& what, const std::string& detail)
     {
-        std::printf("  %-26s %s\n", what.c_str(), detail.c_str());
+        std::printf("  %-26s %s\n", Printable(what).c_str(), Printable(detail).c_str());
     }
     void Check(const std::string& what, const std::vector<std::string>& differences, const std::string& same)
     {
@@ -307,7 +308,7 @@ std::size_t CompareIds(const QEL::DataIdToPersistentIdMap* out, const QEL::DataI
 bool RunTranslatorDemo(const DemoContext& context)
 {
     std::printf("qelxml demo: a translator writes a sample scene and reads it back\n");
-    std::printf("folder: %s\n\n", context.dir.c_str());
+    std::printf("folder: %s\n\n", Printable(context.dir).c_str());
 
     SafeXmlParser sourceParser;
     DOMDocument* source = sourceParser.ParseMemory(kSampleScene, kSampleSceneLength);
@@ -375,9 +376,9 @@ bool RunTranslatorDemo(const DemoContext& context)
     const bool saved = QEL::XMLUtils::SaveDocument(doc, UTF16String(UTF8String(documentPath)));
     doc->release();
     for (const std::string& file : unwritten)
-        std::fprintf(stderr, "qelxml: %s: cannot write the side file\n", file.c_str());
+        FileError(file, "cannot write the side file");
     if (!saved)
-        std::fprintf(stderr, "qelxml: %s: cannot write the document\n", documentPath.c_str());
+        FileError(documentPath, "cannot write the document");
     if (!unwritten.empty() || !saved)
         return false;
 
@@ -402,8 +403,8 @@ bool RunTranslatorDemo(const DemoContext& context)
     QEL::InputFile documentFile(documentPath);
     DOMDocument* parsed = documentFile.IsOpen() ? backParser.Parse(documentFile) : nullptr;
     if (!parsed) {
-        std::fprintf(stderr, "qelxml: %s: cannot read back: %s\n", documentPath.c_str(),
-                     documentFile.IsOpen() ? backParser.Error().c_str() : documentFile.Error().c_str());
+        FileError(documentPath,
+                  "cannot read back: " + (documentFile.IsOpen() ? backParser.Error() : documentFile.Error()));
         return false;
     }
     DOMElement* backRoot = parsed->getDocumentElement();

@@ -24,6 +24,7 @@
 #include "inspect/SceneDocument.h"
 #include "inspect/SideFileListing.h"
 #include "side_files/InputFile.h"
+#include "side_files/SideFileName.h"
 
 using xercesc::DOMElement;
 
@@ -190,21 +191,29 @@ private:
     }
 
     // The material asset file and binary-data files that belong to the
-    // document by name, where present.
+    // document by name, where present: followed by the rule of a "Path", so
+    // a link there to a file outside the folder is not read.
     void CheckNeighbours()
     {
         const QEL::UTF16String& document = m_scene.Path16();
-        const std::string assets = Narrow(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document));
-        if (Present(assets)) {
-            Part(assets, CheckSideFile(assets, SideFileFormat::QelKorvane));
-        }
+        std::vector<std::pair<QEL::UTF16String, bool>> names;
+        names.emplace_back(
+            QEL::SideFileName::FileName(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document)), true);
+        for (const char* type : {"VORMAssetReferencesBlob", "other"})
+            names.emplace_back(
+                QEL::KorvaneBinaryDataExternalFileWriter(document, QEL::UTF8String(type)).KorvaneBlobFileName(), false);
         const boost::filesystem::path folder = boost::filesystem::path(m_scene.Path()).parent_path();
-        for (const char* type : {"VORMAssetReferencesBlob", "other"}) {
-            const std::string name =
-                Narrow(QEL::KorvaneBinaryDataExternalFileWriter(document, QEL::UTF8String(type)).KorvaneBlobFileName());
-            const std::string blob = (folder / name).string();
-            if (Present(blob))
-                Part(blob, CheckBinaryData(blob));
+        for (const auto& name : names) {
+            const std::string shown = (folder / Narrow(name.first)).string();
+            if (!Present(shown))
+                continue;
+            SideFileLink link = m_scene.OpenNeighbour(name.first);
+            if (!link.file)
+                Part(shown, {false, link.error});
+            else if (name.second)
+                Part(shown, CheckSideFile(*link.file, SideFileFormat::QelKorvane));
+            else
+                Part(shown, {true, "ok (binary data, " + Plural(link.file->Size(), "byte", "bytes") + ")"});
         }
     }
 
@@ -242,7 +251,10 @@ int RunCheck(const std::vector<std::string>& args)
         Verdict verdict;
         std::vector<std::string> parts;
         SideFileFormat format = forced;
-        if (!formatName.empty() || FormatFromPath(path, format)) {
+        const std::string problem = PathProblem(path);
+        if (!problem.empty()) {
+            verdict = {false, "cannot open: " + problem};
+        } else if (!formatName.empty() || FormatFromPath(path, format)) {
             verdict = CheckSideFile(path, format);
         } else if (KindFromPath(path) == FileKind::Scene) {
             SceneCheck scene(path);
@@ -253,9 +265,9 @@ int RunCheck(const std::vector<std::string>& args)
         } else {
             verdict = CheckUnknown(path);
         }
-        std::printf("%s: %s\n", path.c_str(), OneLine(verdict.text).c_str());
+        std::printf("%s: %s\n", Printable(path).c_str(), Printable(verdict.text).c_str());
         for (const std::string& part : parts)
-            std::printf("  %s\n", OneLine(part).c_str());
+            std::printf("  %s\n", Printable(part).c_str());
         if (!verdict.sound)
             status = kExitFileError;
     }

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include <boost/filesystem/operations.hpp>
+
 #include "side_files/ByteOrder.h"
 #include "side_files/WindowedInput.h"
 
 #include "common/CommandLine.h"
+#include "common/Text.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SideFileListing.h"
 #include "side_files/InputFile.h"
@@ -52,8 +55,15 @@ int RunDump(const std::vector<std::string>& args)
     if (!maxOutput.empty() && !ParseByteCount(maxOutput, limit))
         return UsageError("--max-output takes a number of bytes (0 for no limit)", kUsage);
     const std::string& path = line.Operands()[0];
+    const std::string problem = PathProblem(path);
+    if (!problem.empty())
+        return FileError(path, "cannot open: " + problem);
     SideFileFormat format = SideFileFormat::QelId;
     std::string error;
+    boost::system::error_code ec;
+    // A folder is told as `check` tells it, whatever its name.
+    if (boost::filesystem::is_directory(boost::filesystem::status(path, ec)))
+        return FileError(path, "cannot open: is a directory");
     if (!ResolveFormat(path, formatName, format, error))
         return UsageError(error, kUsage);
 

@@ -85,6 +85,9 @@ int RunIds(const std::vector<std::string>& args)
     if (!maxOutput.empty() && !ParseByteCount(maxOutput, limit))
         return UsageError("--max-output takes a number of bytes (0 for no limit)", kUsage);
     const std::string& path = line.Operands()[0];
+    const std::string problem = PathProblem(path);
+    if (!problem.empty())
+        return FileError(path, "cannot open: " + problem);
     SceneDocument scene(path);
     if (!scene.Load())
         return FileError(path, scene.Error());

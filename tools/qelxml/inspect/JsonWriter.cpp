@@ -5,64 +5,15 @@
 #include <cstring>
 
 #include "common/CommandLine.h"
+#include "common/Text.h"
 
 namespace qelxml {
-
-namespace {
-
-// Length of the UTF-8 sequence at `p` (at most `left` bytes), 0 when it is
-// malformed: overlong forms, surrogates and code points above U+10FFFF are.
-std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left)
-{
-    const unsigned char c = p[0];
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    std::uint32_t code = 0;
-    if (c < 0x80)
-        return 1;
-    if ((c & 0xE0) == 0xC0) {
-        length = 2;
-        min = 0x80;
-        code = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-        length = 3;
-        min = 0x800;
-        code = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-        length = 4;
-        min = 0x10000;
-        code = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (length > left)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (p[i] & 0x3F);
-    }
-    if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
-
-}  // namespace
 
 JsonWriter::JsonWriter(std::FILE* out, std::uint64_t limit) : m_out(out), m_limit(limit) {}
 
 bool JsonWriter::IsUtf8(const std::string& bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        std::size_t length = Utf8SequenceLength(p, left);
-        if (length == 0)
-            return false;
-        p += length;
-        left -= length;
-    }
-    return true;
+    return qelxml::IsUtf8(bytes);
 }
 
 void JsonWriter::Fail()
@@ -206,7 +157,7 @@ void JsonWriter::Quoted(const std::string& utf8, std::uint64_t length)
         } else if (c == '"' || c == '\\') {
             Put('\\');
             Put(static_cast<char>(c));
-        } else if (c < 0x20) {
+        } else if (c < 0x20 || c == 0x7F) {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", c);
             Put(escape, 6);

@@ -133,6 +133,20 @@ std::vector<DOMElement*> SceneDocument::Bodies() const
     return found;
 }
 
+SideFileLink SceneDocument::OpenNeighbour(const QEL::UTF16String& name) const
+{
+    // A "Path" of that name, on an element of the document's own that is
+    // never part of its tree, so that the one rule for side files applies.
+    DOMDocument* doc = m_elements.front()->getOwnerDocument();
+    DOMElement* holder = doc->createElement(QEL::XStr("Neighbour").unicodeForm());
+    holder->setAttribute(QEL::XStr("Path").unicodeForm(), name.Value());
+    SideFileLink link = OpenSideFile(holder);
+    holder->release();
+    if (!link.file && link.resolved.empty())
+        link.error = "not followed: a link to a file outside the document's folder";
+    return link;
+}
+
 SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
 {
     SideFileLink link;
@@ -152,7 +166,7 @@ SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
     link.resolved = Narrow(inside);
     // The resolved path has no link left in it; opening it without following
     // any keeps a link swapped in since then from leading elsewhere.
-    std::unique_ptr<QEL::InputFile> file(new QEL::InputFile(link.resolved, QEL::InputFile::Links::Refuse));
+    std::unique_ptr<QEL::InputFile> file(new QEL::InputFile(inside, QEL::InputFile::Links::Refuse));
     if (!file->IsOpen()) {
         link.error = "cannot open: " + file->Error();
         return link;

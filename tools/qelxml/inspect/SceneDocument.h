@@ -58,6 +58,11 @@ public:
     /// Resolves and opens the side file `info` points to, following it only
     /// inside the document's folder.
     SideFileLink OpenSideFile(xercesc::DOMElement* info) const;
+    /// The same for a file that belongs to the document by its name
+    /// ("scene.qelkorvane", a blob): `name` in the document's folder, by the
+    /// same rule as a "Path" of that name, so a link there to a file outside
+    /// is not followed. Only after Load().
+    SideFileLink OpenNeighbour(const QEL::UTF16String& name) const;
 
 private:
     std::string m_path;

@@ -1,0 +1,143 @@
+// The tool on folders and names that someone else prepared: links planted
+// beside a scene, names that are not UTF-8, control bytes in names and in
+// the texts of documents.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "support/TempDir.h"
+#include "tests/tools/ToolProcess.h"
+
+namespace qeltest {
+namespace {
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// No byte that a terminal takes as a control: below 0x20 but the line
+// ends, 0x7F.
+void ExpectNoControlBytes(const std::string& text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << "byte " << int(byte) << " in:\n" << text;
+    }
+}
+
+// The demo's scene, written into a folder of its own.
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_scene = m_dir.File("scene");
+        const ToolResult demo = RunQelxml({"demo", m_scene});
+        ASSERT_EQ(demo.status, 0) << demo.err;
+    }
+
+    std::string File(const std::string& name) const { return m_scene + "/" + name; }
+
+    TempDir m_dir;
+    std::string m_scene;
+};
+
+}  // namespace
+
+// The material asset file and the blobs are found by name; a link at that
+// name to a file outside the folder is told, never read (not even its size).
+TEST_F(HostileInputTest, FilesFoundByNameAreNotFollowedOutOfTheFolder)
+{
+    const std::string secret = m_dir.File("secret");
+    WriteText(secret, "QELKORV\x01SECRET-BYTES-8-15 and more");
+    ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+    for (const char* name : {"scene.qelkorvane", "scene.qelkorvaneblob"}) {
+        boost::filesystem::remove(File(name));
+        ASSERT_EQ(::symlink(secret.c_str(), File(name).c_str()), 0);
+    }
+    const ToolResult r = RunQelxml({"check", "scene.xml"}, m_scene);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "scene.xml: not sound (2 problems, below)\n"
+                     "  scene.qelid: ok (qelid, 1 body, 3 entries, 4 id lists, 6 ids)\n"
+                     "  scene.qelkorvane: not followed: a link to a file outside the document's folder\n"
+                     "  scene.qelkorvaneblob: not followed: a link to a file outside the document's folder\n");
+
+    // A link that stays inside the folder is followed, as a "Path" is.
+    boost::filesystem::remove(File("scene.qelkorvaneblob"));
+    WriteBytes(File("data.bin"), {1, 2, 3});
+    ASSERT_EQ(::symlink("data.bin", File("scene.qelkorvaneblob").c_str()), 0);
+    const ToolResult inside = RunQelxml({"check", "scene.xml"}, m_scene);
+    EXPECT_NE(inside.out.find("  scene.qelkorvaneblob: ok (binary data, 3 bytes)\n"), std::string::npos) << inside.out;
+}
+
+// A name that is not UTF-8 would be opened by its bytes while its side
+// files go by a U+FFFD form that names a sibling folder: refused, said in
+// escaped form, exit status 1, for every command.
+TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
+{
+    const std::string raw = m_dir.File("M\xfcller");
+    const std::string replaced = m_dir.File("M\xef\xbf\xbdller");
+    boost::filesystem::create_directories(raw);
+    boost::filesystem::copy_file(File("scene.xml"), raw + "/scene.xml");
+    WriteBytes(raw + "/scene.qelid", {1, 2, 3});   // damaged
+    boost::filesystem::rename(m_scene, replaced);  // sound
+    const std::string shown = m_dir.File("M\\xfcller");
+
+    const ToolResult check = RunQelxml({"check", raw + "/scene.xml", raw + "/scene.qelid"});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out,
+              shown + "/scene.xml: cannot open: the name is not UTF-8; the tool opens files by UTF-8 names only\n" +
+                  shown +
+                  "/scene.qelid: cannot open: the name is not UTF-8; the tool opens files by UTF-8 names only\n");
+    const std::vector<std::vector<std::string>> others = {
+        {"ids", raw + "/scene.xml"}, {"dump", raw + "/scene.qelid"}, {"demo", raw}};
+    for (const std::vector<std::string>& args : others) {
+        SCOPED_TRACE(args[0]);
+        const ToolResult r = RunQelxml(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("qelxml: " + shown, 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("the name is not UTF-8"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(ReadBytes(raw + "/scene.qelid"), (std::vector<std::uint8_t>{1, 2, 3})) << "demo wrote nothing";
+}
+
+// Names from the command line and texts from documents reach the terminal
+// with every control byte escaped: a forged line or a cleared screen is
+// shown as the bytes it is made of.
+TEST_F(HostileInputTest, ControlBytesInNamesAndTextsAreEscaped)
+{
+    const std::string forged = "a\r\x1b[1A\x1b[2K"
+                               "ok\x7f.qelid";
+    WriteBytes(File(forged), {1, 2, 3});
+    const ToolResult check = RunQelxml({"check", forged}, m_scene);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out.rfind("a\\x0d\\x1b[1A\\x1b[2Kok\\x7f.qelid: damaged at offset 0: ", 0), 0u) << check.out;
+    ExpectNoControlBytes(check.out);
+    const ToolResult dump = RunQelxml({"dump", forged}, m_scene);
+    EXPECT_EQ(dump.status, 1);
+    EXPECT_EQ(dump.err.rfind("qelxml: a\\x0d\\x1b[1A\\x1b[2Kok\\x7f.qelid: damaged", 0), 0u) << dump.err;
+    ExpectNoControlBytes(dump.err);
+    ExpectNoControlBytes(dump.out);  // JSON escapes on its own
+
+    // An XML 1.1 document may hold an ESC as a character reference.
+    WriteText(File("evil.xml"), "<?xml version=\"1.1\"?>\n<Scene><SubObjectPersistentIdInfo "
+                                "GenerateSubObjectPersistentId=\"1\" Path=\"&#x1B;[2J&#x7F;.qelid\"/></Scene>\n");
+    for (const char* command : {"check", "ids"}) {
+        SCOPED_TRACE(command);
+        const ToolResult r = RunQelxml({command, "evil.xml"}, m_scene);
+        EXPECT_EQ(r.status, 1);
+        ExpectNoControlBytes(r.out);
+        ExpectNoControlBytes(r.err);
+        EXPECT_NE((r.out + r.err).find("\\x1b[2J\\x7f.qelid"), std::string::npos) << r.out << r.err;
+    }
+}
+
+}  // namespace qeltest

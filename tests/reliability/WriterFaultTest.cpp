@@ -1,7 +1,9 @@
-// The side-file writers on a full device, into a missing folder, and on a
-// disk that fills up part-way (a file size limit at every byte of the
-// file): nothing crashes, the close answers false, and the file that was
-// there before stays byte for byte, with no temporary left beside it.
+// The side-file writers on a full device, into a missing folder, on a disk
+// that fills up part-way (a file size limit at every byte of the file) or
+// for a while (a limit lifted again mid-record), with the target turned
+// into a folder or a FIFO before the close, and in an append-only folder:
+// nothing crashes, the close answers false, and the file that was there
+// before stays byte for byte, with no temporary left beside it.
 #include <gtest/gtest.h>
 
 // POSIX hosts: devices, symbolic links, fork and file size limits.
@@ -11,13 +13,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__linux__)
+#include <linux/fs.h>
+#endif
 
 #include <boost/filesystem.hpp>
 
@@ -26,6 +36,7 @@
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
+#include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
@@ -139,12 +150,188 @@ std::vector<std::uint64_t> Limits(std::uint64_t size)
     return limits;
 }
 
+// A writer whose file stays open from record to record: `between(i)` runs
+// before record i and, with i == records, before the close; the answer is
+// the close's.
+struct OpenWriter {
+    const char* name;
+    const char* target;
+    std::function<bool(const std::string& folder, int records, int bigAt, const std::function<void(int)>& between)>
+        write;
+};
+
+bool MaterialsWithPauses(const std::string& folder, int records, int bigAt, const std::function<void(int)>& between)
+{
+    const Styles styles(records, bigAt);
+    QEL::KorvaneBlobExternalFileWriter writer(U16(folder + "/doc.qelkorvane"));
+    int i = 0;
+    for (const auto& style : styles.All()) {
+        between(i++);
+        writer.WriteKorvaneInfo(style.get());
+    }
+    between(i);
+    return writer.CloseQELKorvaneFile();
+}
+
+bool BodiesWithPauses(const std::string& folder, int records, int bigAt, const std::function<void(int)>& between)
+{
+    QEL::SubObjectPersistentIdWriter writer(nullptr);
+    for (int b = 0; b < records; ++b) {
+        between(b);
+        QEL::EditableDataIdToPersistentIdMap map = BodyMap(b, bigAt);
+        writer.WriteToExternalFile(&map, UTF8String(("B" + std::to_string(b)).c_str()), U16(folder + "/doc.xml"),
+                                   nullptr);
+    }
+    between(records);
+    writer.WriteBodyCountToExternalFile();
+    return writer.CloseFile();
+}
+
+const std::vector<OpenWriter>& OpenWriters()
+{
+    static const std::vector<OpenWriter> writers{
+        {"material asset file", "doc.qelkorvane", MaterialsWithPauses},
+        {"persistent-id file", "doc.qelid", BodiesWithPauses},
+    };
+    return writers;
+}
+
+// What a child found, one bit each; 0 is the sound outcome.
+enum : int {
+    kCloseAnsweredTrue = 1,
+    kPreviousChanged = 2,
+    kTemporaryLeft = 4,
+    kSetUpFailed = 64,
+};
+
 class WriterFaultTest : public ::testing::Test {
 protected:
+    // A fresh folder holding a previous side file `target` of four bytes.
+    std::string FolderWithPrevious(const char* target)
+    {
+        const std::string folder = dir.File(std::string(target) + ".d");
+        boost::filesystem::create_directory(folder);
+        WriteBytes(folder + "/" + target, kPrevious);
+        return folder;
+    }
+
+    const Bytes kPrevious = Hex("50 52 45 56");
     TempDir dir;
 };
 
 }  // namespace
+
+// A disk that is full for a while, then has room again: the bytes refused
+// in the meantime are lost, so the close answers false even though every
+// write after it succeeded.
+TEST_F(WriterFaultTest, ALimitLiftedMidRecordStillFailsTheClose)
+{
+    for (const OpenWriter& kind : OpenWriters()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = FolderWithPrevious(kind.target);
+        const std::string target = folder + "/" + kind.target;
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit unlimited{};
+            if (getrlimit(RLIMIT_FSIZE, &unlimited) != 0)
+                _exit(kSetUpFailed);
+            const rlimit full{64 * 1024, unlimited.rlim_max};
+            bool limited = true;
+            // Record 1 is larger than the output buffer: written under the
+            // limit, part of it is refused; the limit goes before record 2.
+            const bool closed = kind.write(folder, 4, 1, [&](int i) {
+                if (i == 1)
+                    limited = setrlimit(RLIMIT_FSIZE, &full) == 0;
+                if (i == 2)
+                    limited = limited && setrlimit(RLIMIT_FSIZE, &unlimited) == 0;
+            });
+            if (!limited)
+                _exit(kSetUpFailed);
+            int found = closed ? kCloseAnsweredTrue : 0;
+            if (ReadBytes(target) != kPrevious)
+                found |= kPreviousChanged;
+            if (FolderNames(folder) != std::vector<std::string>{kind.target})
+                found |= kTemporaryLeft;
+            _exit(found);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a file with a gap reported as written, 2: previous file changed, "
+                                             "4: temporary left, 64: limits not set";
+    }
+}
+
+// The target's name taken by a folder or a FIFO while the writer is open:
+// the close answers false and leaves it, with no temporary beside it.
+TEST_F(WriterFaultTest, ATargetTurnedIntoAFolderOrFifoBeforeTheCloseStays)
+{
+    for (const OpenWriter& kind : OpenWriters()) {
+        for (bool fifo : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (fifo ? ", FIFO" : ", folder"));
+            const std::string folder = FolderWithPrevious(kind.target);
+            const std::string target = folder + "/" + kind.target;
+            const bool closed = kind.write(folder, 3, -1, [&](int i) {
+                if (i != 3)
+                    return;
+                boost::filesystem::remove(target);
+                if (fifo) {
+                    ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+                } else {
+                    boost::filesystem::create_directory(target);
+                    WriteBytes(target + "/inside", Bytes{1});
+                }
+            });
+            EXPECT_FALSE(closed);
+            struct stat status;
+            ASSERT_EQ(lstat(target.c_str(), &status), 0);
+            EXPECT_TRUE(fifo ? S_ISFIFO(status.st_mode) : S_ISDIR(status.st_mode));
+            if (!fifo) {
+                EXPECT_EQ(FolderNames(target), std::vector<std::string>{"inside"});
+            }
+            EXPECT_EQ(FolderNames(folder), std::vector<std::string>{kind.target});
+            boost::filesystem::remove_all(folder);
+        }
+    }
+}
+
+#if defined(__linux__)
+// In an append-only folder a file can be made but neither renamed nor
+// removed: the temporary could never take the target's place and would
+// stay behind for good. Such a folder is refused before anything is made.
+TEST_F(WriterFaultTest, AnAppendOnlyFolderIsRefusedWithoutATemporary)
+{
+    const std::string folder = FolderWithPrevious("doc.qelid");
+    WriteBytes(folder + "/doc.qelkorvane", kPrevious);
+    WriteBytes(folder + "/doc.qelkorvaneblob", kPrevious);
+    const std::vector<std::string> names{"doc.qelid", "doc.qelkorvane", "doc.qelkorvaneblob"};
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+        close(fd);
+        GTEST_SKIP() << "no file attributes on this file system";
+    }
+    const int plain = flags;
+    flags |= FS_APPEND_FL;
+    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) {
+        close(fd);
+        GTEST_SKIP() << "the append-only attribute needs root here";
+    }
+    for (const OpenWriter& kind : OpenWriters())
+        EXPECT_FALSE(kind.write(folder, 2, -1, [](int) {})) << kind.name;
+    EXPECT_FALSE(
+        QEL::KorvaneBinaryDataExternalFileWriter(U16(folder + "/doc.xml"), UTF8String("VORMAssetReferencesBlob"))
+            .Write("blob", 4));
+    const std::vector<std::string> found = FolderNames(folder);
+    ioctl(fd, FS_IOC_SETFLAGS, &plain);
+    close(fd);
+    EXPECT_EQ(found, names);
+    for (const std::string& name : names)
+        EXPECT_EQ(ReadBytes(folder + "/" + name), kPrevious) << name;
+}
+#endif
 
 TEST_F(WriterFaultTest, MissingFolderLeavesNoTrace)
 {

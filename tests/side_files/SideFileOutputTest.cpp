@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -156,19 +157,32 @@ TEST(ReplacingFileTest, TemporaryBesideTheTargetGoesAwayUnlessCommitted)
     EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"side.qelid"});
 }
 
+// Names near the file system's limit of 255 bytes, in characters of one to
+// four bytes: the temporary's name stays within it too.
 TEST(ReplacingFileTest, LongAndNonAsciiNamesKeepTheTemporaryWithinNameLimits)
 {
     qeltest::TempDir dir;
-    std::string name;
-    for (int i = 0; i < 60; ++i)
-        name += "\xE6\xA8\xA1";  // 60 CJK characters, 180 bytes
-    name += ".qelkorvaneblob3";
-    const std::string target = dir.File(name);
-    QEL::ReplacingFile file(U16(target));
-    ASSERT_TRUE(file.IsOpen());
-    ASSERT_TRUE(file.Append("z", 1));
-    ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(qeltest::ReadBytes(target), Bytes{'z'});
+    auto repeat = [](const char* character, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += character;
+        return text;
+    };
+    for (const std::string& name : {repeat("\xE6\xA8\xA1", 60) + ".qelkorvaneblob3",  // 196 bytes
+                                    repeat("n", 224) + ".qelkorvaneblob3",            // 240 bytes
+                                    repeat("\xE6\xA8\xA1", 75) + ".qelkorvaneblob",   // 240 bytes
+                                    repeat("\xC3\xA9", 120) + ".qelid",               // 246 bytes
+                                    repeat("\xF0\x9F\x98\x80", 60) + ".qelid",        // 246 bytes
+                                    repeat("n", 255)}) {
+        const std::string target = dir.File(name);
+        QEL::ReplacingFile file(U16(target));
+        ASSERT_TRUE(file.IsOpen()) << name.size();
+        ASSERT_TRUE(file.Append("z", 1));
+        ASSERT_TRUE(file.Commit()) << name.size();
+        EXPECT_EQ(qeltest::ReadBytes(target), Bytes{'z'});
+        std::remove(target.c_str());
+    }
+    EXPECT_TRUE(qeltest::FolderNames(dir.Path()).empty());
 
     // A path that names a folder, not a file, makes no temporary.
     QEL::ReplacingFile folder(U16(dir.Path() + "/"));

@@ -1,0 +1,148 @@
+// A close of the temporary that fails (a delayed write error, a quota met
+// at close, NFS): the replacement answers false and the previous file
+// stays, with no temporary beside it. The program links its own copy of
+// the side-file rules with close() wrapped (the linker's --wrap), so that
+// a test can make the next calls of close() fail.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+
+#include "side_files/ReplacingFile.h"
+#include "side_files/SideFileOutput.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::atomic<int> g_failingCloses{0};
+std::atomic<int> g_closeError{EIO};
+
+}  // namespace
+
+extern "C" int __real_close(int fd);
+
+// The descriptor is released either way, as Linux's close does when it
+// reports an error.
+extern "C" int __wrap_close(int fd)
+{
+    const int result = __real_close(fd);
+    if (g_failingCloses.load() > 0) {
+        --g_failingCloses;
+        errno = g_closeError.load();
+        return -1;
+    }
+    return result;
+}
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+QEL::UTF16String U16(const std::string& path)
+{
+    return QEL::UTF16String(QEL::UTF8String(path));
+}
+
+// The next `count` closes fail with `error`; none once the scope ends.
+class FailingCloses {
+public:
+    FailingCloses(int count, int error)
+    {
+        g_closeError = error;
+        g_failingCloses = count;
+    }
+    ~FailingCloses() { g_failingCloses = 0; }
+    FailingCloses(const FailingCloses&) = delete;
+    FailingCloses& operator=(const FailingCloses&) = delete;
+};
+
+}  // namespace
+
+TEST(ReplacingFileFaultTest, AFailedCloseKeepsThePreviousFileAndLeavesNoTemporary)
+{
+    for (int error : {EIO, EDQUOT, ENOSPC, EINTR}) {
+        SCOPED_TRACE(error);
+        qeltest::TempDir dir;
+        const std::string target = dir.File("doc.qelid");
+        const Bytes previous{'o', 'l', 'd'};
+        qeltest::WriteBytes(target, previous);
+
+        QEL::ReplacingFile file(U16(target));
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Append("new bytes", 9));
+        {
+            FailingCloses failing(1, error);
+            EXPECT_FALSE(file.Commit());
+        }
+        EXPECT_TRUE(file.Failed());
+        EXPECT_EQ(qeltest::ReadBytes(target), previous);
+        EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"doc.qelid"});
+
+        // The writers' buffered output answers the same through its close.
+        QEL::SideFileOutput output(U16(target));
+        ASSERT_TRUE(output.PutU64(1, false));
+        {
+            FailingCloses failing(1, error);
+            EXPECT_FALSE(output.Close());
+        }
+        EXPECT_EQ(qeltest::ReadBytes(target), previous);
+        EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"doc.qelid"});
+    }
+}
+
+// The fault lifted: the same steps replace the file.
+TEST(ReplacingFileFaultTest, WithoutTheFaultTheSameStepsReplaceTheFile)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("doc.qelid");
+    qeltest::WriteBytes(target, Bytes{'o', 'l', 'd'});
+    QEL::ReplacingFile refused(U16(target));
+    ASSERT_TRUE(refused.Append("x", 1));
+    {
+        FailingCloses failing(1, EIO);
+        EXPECT_FALSE(refused.Commit());
+    }
+    QEL::ReplacingFile file(U16(target));
+    ASSERT_TRUE(file.Append("new", 3));
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"doc.qelid"});
+}
+
+// A write refused while the disk was full (here: a file size limit) is
+// lost even when the later ones succeed after room was made: the first
+// failure sticks and the commit answers false.
+TEST(ReplacingFileFaultTest, AWriteRefusedBeforeTheDiskHadRoomAgainFailsTheCommit)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("doc.qelkorvane");
+    const Bytes previous{'o', 'l', 'd'};
+    qeltest::WriteBytes(target, previous);
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const rlimit full{4096, unlimited.rlim_max};
+    const std::vector<char> block(8192, 'b');
+
+    QEL::ReplacingFile file(U16(target));
+    ASSERT_TRUE(file.Append(block.data(), 1024));
+    void (*const previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    const bool refused = !file.Append(block.data(), block.size());
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(file.Append(block.data(), 16)) << "room again, but the bytes refused before are missing";
+    EXPECT_FALSE(file.Commit());
+    EXPECT_EQ(qeltest::ReadBytes(target), previous);
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"doc.qelkorvane"});
+}

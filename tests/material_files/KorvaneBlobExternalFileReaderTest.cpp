@@ -153,4 +153,49 @@ TEST_F(KorvaneBlobExternalFileReaderTest, StreamWithoutAKnownSizeIsNotRead)
 }
 #endif
 
+// Beside true or false, the result tells a whole file from a cut one, and
+// where and why the reading stopped.
+TEST_F(KorvaneBlobExternalFileReaderTest, TheResultSaysWhatWasFound)
+{
+    // Each record: 24 bytes of length words, a one-byte key, text and data.
+    const Bytes a = RecordBytes("A", "a", Hex("01"));
+    const Bytes none = RecordBytes("N", "n", Bytes());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool loaded;
+        bool whole;
+        std::uint64_t recordsRead;
+        std::uint64_t entries;
+        std::uint64_t damageOffset;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"whole", FileBytes(3, {a, none, a}), true, true, 3, 1, 0, ""},
+        {"count beyond the records", FileBytes(3, {a}), true, false, 1, 1, 35, "file ends before record 2 of 3"},
+        {"record cut in its data", FileBytes(2, {a, Bytes(a.begin(), a.end() - 1)}), true, false, 1, 1, 53,
+         "data length 1 exceeds the 0 bytes left"},
+        {"bytes after the last record", FileBytes(1, {a, Hex("00")}), true, false, 1, 1, 35,
+         "1 byte after the last record"},
+        {"no record", FileBytes(0, {}), false, false, 0, 0, 0, "record count is 0: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("m.qelkorvane"), c.bytes);
+        ReleaseAll(assets);
+        QEL::SideFileReadResult result;
+        EXPECT_EQ(
+            KorvaneBlobExternalFileReader(U16(dir.File("m.qelkorvane"))).LoadKorvaneFromExternalFile(assets, result),
+            c.loaded);
+        EXPECT_TRUE(result.opened);
+        EXPECT_EQ(result.whole, c.whole);
+        EXPECT_EQ(result.recordsRead, c.recordsRead);
+        EXPECT_EQ(result.loaded, c.entries);
+        EXPECT_EQ(assets.size(), c.entries);
+        EXPECT_EQ(result.damageOffset, c.damageOffset);
+        EXPECT_EQ(result.damageReason.rfind(c.reason, 0), 0u) << result.damageReason;
+        EXPECT_EQ(result.damageReason.empty(), c.whole);
+    }
+}
+
 }  // namespace

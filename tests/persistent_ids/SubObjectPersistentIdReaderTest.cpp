@@ -264,6 +264,79 @@ TEST_F(ReaderFileTest, HostileCountsAndLengthsStopAtTheDamage)
     }
 }
 
+// Beside true or false, the result tells a whole file from a cut one, and
+// where and why the reading stopped.
+TEST_F(ReaderFileTest, TheResultSaysWhatWasFound)
+{
+    Bytes one;
+    Str(one, "B1");
+    U64(one, 1);
+    Str(one, "F1");
+    U64(one, 1);
+    U64(one, 1);
+    U64(one, 42);
+    auto file = [&](std::uint64_t count, std::initializer_list<const char*> bodies, Bytes tail = {}) {
+        Bytes f;
+        U64(f, count);
+        for (const char* id : bodies) {
+            Str(f, id);
+            f.insert(f.end(), one.begin() + 10, one.end());
+        }
+        f.insert(f.end(), tail.begin(), tail.end());
+        return f;
+    };
+    Bytes hugeLength;
+    Str(hugeLength, "B2");
+    U64(hugeLength, 1);
+    U64(hugeLength, 0xFFFFFFFFFFFFFFFFULL);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool loaded;
+        bool whole;
+        std::uint64_t recordsRead;
+        std::uint64_t maps;
+        std::uint64_t damageOffset;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"whole", file(1, {"B1"}), true, true, 1, 1, 0, ""},
+        {"no body", file(0, {}), false, true, 0, 0, 0, ""},
+        {"empty and repeated body ids", file(3, {"", "B1", "B1"}), true, true, 3, 1, 0, ""},
+        {"count beyond the records", file(9, {"B1"}), true, false, 1, 1, 60, "file ends before body record 2 of 9"},
+        {"a length beyond the end", file(2, {"B1"}, hugeLength), true, false, 1, 1, 78,
+         "data id length 18446744073709551615 exceeds the 0 bytes left"},
+        {"bytes after the last record", file(1, {"B1"}, {1, 2}), true, false, 1, 1, 60,
+         "2 bytes after the last body record"},
+        {"count never written", file(0, {"B1"}), false, false, 0, 0, 0,
+         "body count is 0 but 52 bytes of body records follow"},
+        {"cut inside the count", Bytes{1, 0, 0}, false, false, 0, 0, 0,
+         "file ends inside the body count (8 bytes needed, 3 bytes left)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(dir.File("ids.qelid"), c.bytes);
+        maps.Clear();
+        QEL::SideFileReadResult result;
+        result.damageReason = "left from before";
+        EXPECT_EQ(reader.LoadSubObjectPersistentIds(U16(dir.File("ids.qelid")), maps.maps, result), c.loaded);
+        EXPECT_TRUE(result.opened);
+        EXPECT_EQ(result.whole, c.whole);
+        EXPECT_EQ(result.recordsRead, c.recordsRead);
+        EXPECT_EQ(result.loaded, c.maps);
+        EXPECT_EQ(maps.maps.size(), c.maps);
+        EXPECT_EQ(result.damageOffset, c.damageOffset);
+        EXPECT_EQ(result.damageReason.rfind(c.reason, 0), 0u) << result.damageReason;
+        EXPECT_EQ(result.damageReason.empty(), c.whole);
+    }
+
+    QEL::SideFileReadResult missing;
+    missing.whole = true;
+    EXPECT_FALSE(reader.LoadSubObjectPersistentIds(U16(dir.File("missing.qelid")), maps.maps, missing));
+    EXPECT_FALSE(missing.opened);
+    EXPECT_FALSE(missing.whole);
+}
+
 // A recording map: the calls the XML reader makes, in order.
 class CallLog : public EditableDataIdToPersistentIdMap {
 public:

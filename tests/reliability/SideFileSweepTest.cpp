@@ -26,6 +26,7 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "support/AllocationTracker.h"
 #include "support/SideFileModel.h"
+#include "support/SideFileVariants.h"
 #include "support/TempDir.h"
 
 using QEL::UTF16String;
@@ -41,12 +42,7 @@ UTF16String U16(const std::string& path)
 
 std::vector<std::string> GoldenFiles(const std::string& extension)
 {
-    std::vector<std::string> files;
-    for (const auto& entry : boost::filesystem::recursive_directory_iterator(QEL_TEST_DATA_DIR))
-        if (boost::filesystem::is_regular_file(entry.path()) && entry.path().extension() == extension)
-            files.push_back(entry.path().string());
-    std::sort(files.begin(), files.end());
-    return files;
+    return FilesWithExtension(QEL_TEST_DATA_DIR, extension);
 }
 
 // Memory a reader may hold per byte of file (an entry of 16 bytes on disk
@@ -55,35 +51,6 @@ std::vector<std::string> GoldenFiles(const std::string& extension)
 std::size_t AllocationBound(std::size_t fileSize)
 {
     return 4 * fileSize + 64 * 1024;
-}
-
-struct Case {
-    std::string what;
-    Bytes bytes;
-};
-
-// The cut, changed and huge-word variants of `file`, named for messages.
-template <typename Decode>
-std::vector<Case> Variants(const std::string& name, const Bytes& file, Decode decode)
-{
-    std::vector<Case> cases;
-    for (std::size_t n = 0; n < file.size(); ++n)
-        cases.push_back({name + " cut at " + std::to_string(n),
-                         Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n))});
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, static_cast<std::uint8_t>(~file[i])}) {
-            Bytes changed = file;
-            changed[i] = value;
-            cases.push_back({name + " byte " + std::to_string(i) + " = " + std::to_string(value), changed});
-        }
-    }
-    for (std::size_t offset : decode(file).wordOffsets) {
-        const std::uint64_t left = file.size() - offset - 8;
-        for (std::uint64_t value : {~std::uint64_t{0}, std::uint64_t{1} << 63, left + 1})
-            cases.push_back({name + " word at " + std::to_string(offset) + " = " + std::to_string(value),
-                             WithWord(file, offset, value)});
-    }
-    return cases;
 }
 
 class SideFileSweepTest : public ::testing::Test {
@@ -141,7 +108,7 @@ protected:
 
     void SweepKorvane(const std::string& name, const Bytes& file)
     {
-        for (const Case& c : Variants(name, file, DecodeKorvane)) {
+        for (const SideFileCase& c : DamagedVariants(name, file, DecodeKorvane(file).wordOffsets)) {
             std::size_t largest = 0;
             KorvaneContent expected = DecodeKorvane(c.bytes);
             KorvaneContent loaded = LoadKorvane(c.bytes, largest);
@@ -154,7 +121,7 @@ protected:
 
     void SweepPid(const std::string& name, const Bytes& file)
     {
-        for (const Case& c : Variants(name, file, DecodePid)) {
+        for (const SideFileCase& c : DamagedVariants(name, file, DecodePid(file).wordOffsets)) {
             std::size_t largest = 0;
             PidContent expected = DecodePid(c.bytes);
             PidContent loaded = LoadPid(c.bytes, largest);

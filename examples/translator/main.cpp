@@ -52,6 +52,7 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "qel_xml_util/side_files/SideFileReadResult.h"
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
@@ -336,8 +337,10 @@ void ReadAndCheckScene(const UTF16String& documentPath)
         // which confines the "Path" to the document's folder and opens what
         // it found there without following a link.
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;  // the maps are ours
-        Expect(reader.LoadSubObjectPersistentIds(info, documentPath, maps),
+        QEL::SideFileReadResult found;  // whether the file was whole, and where a damage began
+        Expect(reader.LoadSubObjectPersistentIds(info, documentPath, maps, found),
                "the side file loads from inside the document's folder");
+        Expect(found.whole && found.recordsRead == 1, "the side file is whole: " + found.damageReason);
         auto cup = maps.find(UTF8String(kCup.id));
         Expect(cup != maps.end() && maps.size() == 1, "the side file holds the cup alone");
         if (cup != maps.end())

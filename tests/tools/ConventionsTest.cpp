@@ -93,7 +93,7 @@ TEST(QelxmlConventions, TopLevelUsageNamesEveryCommandForm)
 {
     const ToolResult r = RunQelxml({"--help"});
     for (const char* form : {"demo [--sections] [DIR]", "dump [--format F] [--data hex] [--max-output BYTES] FILE",
-                             "check [--format F] FILE...", "ids [--max-output BYTES] DOCUMENT.xml"})
+                             "check [--format F] [--json] FILE...", "ids [--max-output BYTES] DOCUMENT.xml"})
         EXPECT_NE(r.out.find(form), std::string::npos) << form << "\n" << r.out;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "tests/tools/JsonValidator.h"
 #include "tests/tools/ToolProcess.h"
 
 namespace qeltest {
@@ -63,15 +64,61 @@ const char kSoundScene[] = "scene.xml: ok (scene, 2 bodies: 1 with ids inline, 1
                            "  scene.qelkorvane: ok (qelkorvane, 2 records, 16 bytes of asset data)\n"
                            "  scene.qelkorvaneblob: ok (binary data, 16 bytes)\n";
 
-TEST_F(SceneCheckTest, EveryFileOfTheDemosFolderGetsItsLine)
+// The folder's files as a glob names them, side files before their scene:
+// each file is read once, the side files taking the verdict of the scene's
+// check of them; a file named twice gets its line twice, from one check.
+TEST_F(SceneCheckTest, EveryFileOfTheDemosFolderGetsItsLineFromOneCheck)
 {
     const ToolResult r = Check({"scene.qelid", "scene.qelkorvane", "scene.qelkorvaneblob", "scene.xml"});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.out, std::string("scene.qelid: ok (qelid, 1 body, 3 entries, 4 id lists, 6 ids)\n"
-                                 "scene.qelkorvane: ok (qelkorvane, 2 records, 16 bytes of asset data)\n"
-                                 "scene.qelkorvaneblob: ok (binary data, 16 bytes)\n") +
+    EXPECT_EQ(r.out, std::string("scene.qelid: ok (qelid, 1 body, 3 entries, 4 id lists, 6 ids), as a part of "
+                                 "scene.xml\n"
+                                 "scene.qelkorvane: ok (qelkorvane, 2 records, 16 bytes of asset data), as a part of "
+                                 "scene.xml\n"
+                                 "scene.qelkorvaneblob: ok (binary data, 16 bytes), as a part of scene.xml\n") +
                          kSoundScene);
+
+    WriteBytes(File("other.qelid"), {1, 2, 3});
+    const ToolResult twice = Check({"other.qelid", "./other.qelid"});
+    EXPECT_EQ(twice.status, 1);
+    const std::string verdict = twice.out.substr(0, twice.out.find('\n') + 1);
+    EXPECT_EQ(verdict.rfind("other.qelid: damaged at offset 0: ", 0), 0u) << twice.out;
+    EXPECT_EQ(twice.out, verdict + "./" + verdict);
+}
+
+// --json: one object per file and line, with the verdict of the line and
+// the first damage.
+TEST_F(SceneCheckTest, JsonGivesOneObjectPerFile)
+{
+    const Bytes ids = ReadBytes(File("scene.qelid"));
+    WriteBytes(File("scene.qelid"), Bytes(ids.begin(), ids.begin() + 40));
+    WriteBytes(File("loose.qelkorvaneblob"), {1, 2});
+    const ToolResult r = Check({"--json", "scene.xml", "loose.qelkorvaneblob", "missing.qelid"});
+    EXPECT_EQ(r.status, 1);
+    std::vector<std::string> lines;
+    for (std::size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(r.out.substr(start, end - start));
+    ASSERT_EQ(lines.size(), 3u) << r.out;
+    for (const std::string& line : lines) {
+        std::string error;
+        EXPECT_TRUE(IsValidJson(line, error)) << error << "\n" << line;
+    }
+    EXPECT_EQ(
+        lines[0].rfind("{\"path\": \"scene.xml\", \"sound\": false, \"verdict\": \"not sound (1 problem, below)\", "
+                       "\"damage\": {\"part\": \"scene.qelid\", \"offset\": 26, \"reason\": \"data id length 7 "
+                       "exceeds the 6 bytes left\"}, \"parts\": [{\"part\": \"scene.qelid\", \"sound\": false, ",
+                       0),
+        0u)
+        << lines[0];
+    EXPECT_NE(lines[0].find("{\"part\": \"scene.qelkorvaneblob\", \"sound\": true, \"verdict\": \"ok (binary data, 16 "
+                            "bytes)\"}"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[1],
+              "{\"path\": \"loose.qelkorvaneblob\", \"sound\": true, \"verdict\": \"ok (binary data, 2 bytes)\"}");
+    EXPECT_EQ(lines[2], "{\"path\": \"missing.qelid\", \"sound\": false, \"verdict\": \"cannot open: No such file or "
+                        "directory\"}");
 }
 
 TEST_F(SceneCheckTest, OneUnknownFileDoesNotStopTheBatch)

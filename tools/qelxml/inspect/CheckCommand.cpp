@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
 
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
@@ -32,7 +34,7 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] FILE...\n"
+const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] [--json] FILE...\n"
                       "\n"
                       "Checks each file and prints one line for it on standard output, starting\n"
                       "with its path: \"PATH: ok (...)\", \"PATH: damaged at offset N: reason\",\n"
@@ -44,14 +46,39 @@ const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] FILE...\n
                       "sound; which bodies have persistent ids inline, in a side file, in neither\n"
                       "or in both; the material asset file and binary-data files next to it where\n"
                       "present. A scene's line is followed by one indented line per part.\n"
+                      "Each file is read once: a file named again, or named beside a scene it is\n"
+                      "a part of (qelxml check DIR/*), gets the verdict of that check.\n"
                       "The exit status is 0 only when every file is sound, 1 otherwise.\n"
                       "\n"
-                      "  --format F   check every file as F instead of going by its extension\n";
+                      "  --format F   check every file as F instead of going by its extension\n"
+                      "  --json       one JSON object per file and line instead: \"path\", \"sound\",\n"
+                      "               \"verdict\" (the text of the line), \"damage\" (offset and\n"
+                      "               reason of the first damage, when there is one) and, for a\n"
+                      "               scene, its \"parts\" in the same form\n";
 
-// The outcome of one file: the line's text after "PATH: ".
+// The outcome of one file: the line's text after "PATH: ", and where the
+// first damage is when it is damaged.
 struct Verdict {
+    Verdict() = default;
+    Verdict(bool isSound, std::string line) : sound(isSound), text(std::move(line)) {}
+
     bool sound = false;
     std::string text;
+    bool damaged = false;
+    std::uint64_t damageOffset = 0;
+    std::string damageReason;
+    /// Of a scene: the part the first damage is in.
+    std::string damagedPart;
+};
+
+// One indented line below a scene's: a part (a file, a body) and its
+// verdict; `counted` when it is one of the scene's problems or a sound part,
+// not a remark.
+struct PartLine {
+    std::string what;
+    Verdict verdict;
+    /// The file checked, resolved, for a part that is one.
+    std::string file;
 };
 
 Verdict CheckSideFile(QEL::WindowedInput& input, SideFileFormat format, std::vector<std::string>* bodyIds = nullptr)
@@ -60,8 +87,13 @@ Verdict CheckSideFile(QEL::WindowedInput& input, SideFileFormat format, std::vec
     DecodeResult result = SideFileListing(input, discard, false).List(format);
     if (bodyIds)
         *bodyIds = std::move(result.bodyIds);
-    if (result.damaged)
-        return {false, "damaged at offset " + std::to_string(result.damageOffset) + ": " + result.reason};
+    if (result.damaged) {
+        Verdict verdict{false, "damaged at offset " + std::to_string(result.damageOffset) + ": " + result.reason};
+        verdict.damaged = true;
+        verdict.damageOffset = result.damageOffset;
+        verdict.damageReason = result.reason;
+        return verdict;
+    }
     return {true, std::string("ok (") + FormatName(format) + ", " + result.summary + ")"};
 }
 
@@ -79,12 +111,17 @@ Verdict CheckSideFile(const std::string& path, SideFileFormat format)
     return CheckSideFile(file, format);
 }
 
+Verdict BinaryData(const QEL::InputFile& file)
+{
+    return {true, "ok (binary data, " + Plural(file.Size(), "byte", "bytes") + ")"};
+}
+
 Verdict CheckBinaryData(const std::string& path)
 {
     QEL::InputFile file(path);
     if (!file.IsOpen())
         return {false, "cannot open: " + file.Error()};
-    return {true, "ok (binary data, " + Plural(file.Size(), "byte", "bytes") + ")"};
+    return BinaryData(file);
 }
 
 Verdict CheckUnknown(const std::string& path)
@@ -124,14 +161,18 @@ public:
         return {false, "not sound (" + Plural(m_problems, "problem", "problems") + ", below)"};
     }
 
-    const std::vector<std::string>& Lines() const { return m_lines; }
+    const std::vector<PartLine>& Parts() const { return m_parts; }
 
 private:
-    void Part(const std::string& what, const Verdict& verdict)
+    void Part(const std::string& what, const Verdict& verdict, const std::string& file = std::string())
     {
-        m_lines.push_back(what + ": " + verdict.text);
+        m_parts.push_back({what, verdict, file});
         if (!verdict.sound)
             ++m_problems;
+    }
+    void Remark(const std::string& what, const std::string& text)
+    {
+        m_parts.push_back({what, Verdict(true, text), ""});
     }
 
     void CheckSideFiles()
@@ -150,7 +191,7 @@ private:
                 continue;
             }
             std::vector<std::string> bodyIds;
-            Part(name, CheckSideFile(*link.file, SideFileFormat::QelId, &bodyIds));
+            Part(name, CheckSideFile(*link.file, SideFileFormat::QelId, &bodyIds), link.resolved);
             for (const std::string& id : bodyIds)
                 m_sideFileBodies.emplace(id, name);
         }
@@ -180,12 +221,12 @@ private:
                 ++sideOnly;
             } else {
                 ++neither;
-                m_lines.push_back(label + ": no persistent ids, neither inline nor in a side file");
+                Remark(label, "no persistent ids, neither inline nor in a side file");
             }
         }
         for (const auto& entry : m_sideFileBodies)
             if (!seen.count(entry.first))
-                m_lines.push_back("body " + entry.first + " of " + entry.second + ": no body element has this ID");
+                Remark("body " + entry.first + " of " + entry.second, "no body element has this ID");
         m_summary = Plural(bodies.size(), "body", "bodies") + ": " + std::to_string(inlineOnly) + " with ids inline, " +
                     std::to_string(sideOnly) + " in a side file, " + std::to_string(neither) + " with none";
     }
@@ -211,9 +252,9 @@ private:
             if (!link.file)
                 Part(shown, {false, link.error});
             else if (name.second)
-                Part(shown, CheckSideFile(*link.file, SideFileFormat::QelKorvane));
+                Part(shown, CheckSideFile(*link.file, SideFileFormat::QelKorvane), link.resolved);
             else
-                Part(shown, {true, "ok (binary data, " + Plural(link.file->Size(), "byte", "bytes") + ")"});
+                Part(shown, BinaryData(*link.file), link.resolved);
         }
     }
 
@@ -224,12 +265,104 @@ private:
     }
 
     SceneDocument m_scene;
-    std::vector<std::string> m_lines;
+    std::vector<PartLine> m_parts;
     std::size_t m_problems = 0;
     std::set<std::string> m_checked;
     std::multimap<std::string, std::string> m_sideFileBodies;
     std::string m_summary;
 };
+
+// What one operand comes to: its verdict and, for a scene, its parts.
+struct FileCheck {
+    Verdict verdict;
+    std::vector<PartLine> parts;
+};
+
+// The file a path names with links, "." and ".." resolved: two operands
+// that name one file check it once. Empty when it does not resolve.
+std::string Identity(const std::string& path)
+{
+    boost::system::error_code error;
+    const boost::filesystem::path resolved = boost::filesystem::canonical(path, error);
+    return error ? std::string() : resolved.string();
+}
+
+FileCheck CheckOne(const std::string& path, const std::string& formatName, SideFileFormat forced)
+{
+    FileCheck check;
+    SideFileFormat format = forced;
+    const std::string problem = PathProblem(path);
+    if (!problem.empty()) {
+        check.verdict = {false, "cannot open: " + problem};
+    } else if (!formatName.empty() || FormatFromPath(path, format)) {
+        check.verdict = CheckSideFile(path, format);
+    } else if (KindFromPath(path) == FileKind::Scene) {
+        SceneCheck scene(path);
+        check.verdict = scene.Run();
+        check.parts = scene.Parts();
+        for (const PartLine& part : check.parts) {
+            if (part.verdict.damaged && !check.verdict.damaged) {
+                check.verdict.damaged = true;
+                check.verdict.damageOffset = part.verdict.damageOffset;
+                check.verdict.damageReason = part.verdict.damageReason;
+                check.verdict.damagedPart = part.what;
+            }
+        }
+    } else if (KindFromPath(path) == FileKind::BinaryData) {
+        check.verdict = CheckBinaryData(path);
+    } else {
+        check.verdict = CheckUnknown(path);
+    }
+    return check;
+}
+
+void JsonVerdict(JsonWriter& json, const char* name, const std::string& what, const Verdict& verdict)
+{
+    json.Key(name);
+    json.String(what);
+    json.Key("sound");
+    json.Bool(verdict.sound);
+    json.Key("verdict");
+    json.String(verdict.text);
+    if (verdict.damaged) {
+        json.Key("damage");
+        json.BeginObject(true);
+        if (!verdict.damagedPart.empty()) {
+            json.Key("part");
+            json.String(verdict.damagedPart);
+        }
+        json.Key("offset");
+        json.UInt(verdict.damageOffset);
+        json.Key("reason");
+        json.String(verdict.damageReason);
+        json.EndObject();
+    }
+}
+
+void PrintJson(const std::string& path, const FileCheck& check)
+{
+    JsonWriter json(stdout);
+    json.BeginObject(true);
+    JsonVerdict(json, "path", path, check.verdict);
+    if (!check.parts.empty() || KindFromPath(path) == FileKind::Scene) {
+        json.Key("parts");
+        json.BeginArray(true);
+        for (const PartLine& part : check.parts) {
+            json.BeginObject(true);
+            JsonVerdict(json, "part", part.what, part.verdict);
+            json.EndObject();
+        }
+        json.EndArray();
+    }
+    json.Finish();
+}
+
+void PrintLines(const std::string& path, const FileCheck& check)
+{
+    std::printf("%s: %s\n", Printable(path).c_str(), Printable(check.verdict.text).c_str());
+    for (const PartLine& part : check.parts)
+        std::printf("  %s: %s\n", Printable(part.what).c_str(), Printable(part.verdict.text).c_str());
+}
 
 }  // namespace
 
@@ -237,7 +370,8 @@ int RunCheck(const std::vector<std::string>& args)
 {
     CommandLine line(args);
     std::string formatName;
-    const int early = line.Parse(kUsage, {{"--format", &formatName, nullptr}});
+    bool json = false;
+    const int early = line.Parse(kUsage, {{"--format", &formatName, nullptr}, {"--json", nullptr, &json}});
     if (early != CommandLine::kGoOn)
         return early;
     if (line.Operands().empty())
@@ -246,29 +380,47 @@ int RunCheck(const std::vector<std::string>& args)
     if (!formatName.empty() && !FormatFromName(formatName, forced))
         return UsageError("unknown format " + formatName + "; the formats are qelid and qelkorvane", kUsage);
 
-    int status = kExitOk;
-    for (const std::string& path : line.Operands()) {
-        Verdict verdict;
-        std::vector<std::string> parts;
-        SideFileFormat format = forced;
-        const std::string problem = PathProblem(path);
-        if (!problem.empty()) {
-            verdict = {false, "cannot open: " + problem};
-        } else if (!formatName.empty() || FormatFromPath(path, format)) {
-            verdict = CheckSideFile(path, format);
-        } else if (KindFromPath(path) == FileKind::Scene) {
-            SceneCheck scene(path);
-            verdict = scene.Run();
-            parts = scene.Lines();
-        } else if (KindFromPath(path) == FileKind::BinaryData) {
-            verdict = CheckBinaryData(path);
-        } else {
-            verdict = CheckUnknown(path);
+    // Scenes first, so that a side file named beside its scene (in any
+    // order, as a glob gives them) takes the verdict of the scene's check;
+    // then the rest. The lines keep the order given.
+    const std::vector<std::string>& paths = line.Operands();
+    std::vector<FileCheck> checks(paths.size());
+    std::vector<bool> done(paths.size(), false);
+    std::map<std::string, std::size_t> byIdentity;
+    std::map<std::string, std::pair<std::size_t, Verdict>> partOf;
+    for (const bool scenes : {true, false}) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const bool scene =
+                formatName.empty() && PathProblem(paths[i]).empty() && KindFromPath(paths[i]) == FileKind::Scene;
+            if (done[i] || scene != scenes)
+                continue;
+            done[i] = true;
+            const std::string identity = PathProblem(paths[i]).empty() ? Identity(paths[i]) : std::string();
+            const auto same = identity.empty() ? byIdentity.end() : byIdentity.find(identity);
+            const auto part = identity.empty() ? partOf.end() : partOf.find(identity);
+            if (same != byIdentity.end()) {
+                checks[i] = checks[same->second];
+            } else if (part != partOf.end()) {
+                checks[i].verdict = part->second.second;
+                checks[i].verdict.text += ", as a part of " + paths[part->second.first];
+            } else {
+                checks[i] = CheckOne(paths[i], formatName, forced);
+                if (!identity.empty())
+                    byIdentity.emplace(identity, i);
+                for (const PartLine& p : checks[i].parts)
+                    if (!p.file.empty())
+                        partOf.emplace(p.file, std::make_pair(i, p.verdict));
+            }
         }
-        std::printf("%s: %s\n", Printable(path).c_str(), Printable(verdict.text).c_str());
-        for (const std::string& part : parts)
-            std::printf("  %s\n", Printable(part).c_str());
-        if (!verdict.sound)
+    }
+
+    int status = kExitOk;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        if (json)
+            PrintJson(paths[i], checks[i]);
+        else
+            PrintLines(paths[i], checks[i]);
+        if (!checks[i].verdict.sound)
             status = kExitFileError;
     }
     return status;

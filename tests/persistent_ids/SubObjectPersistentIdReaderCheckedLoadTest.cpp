@@ -113,6 +113,7 @@ TEST_F(CheckedLoadTest, LoadsOnlyWhatThePathNamesInsideTheFolder)
         EXPECT_EQ(Load(c.path), c.loaded) << (c.path ? c.path : "<no Path>");
 
     ParsedDocument doc("<Info Path='sub/ids.qelid'/>");
+    maps.Clear();
     maps.maps[UTF8String("Stale")] = nullptr;
     EXPECT_FALSE(reader.LoadSubObjectPersistentIds(nullptr, U16(dir.File("doc/scene.xml")), maps.maps));
     EXPECT_TRUE(maps.maps.empty());

@@ -1,31 +1,18 @@
 #include "material_files/KorvaneAssetMapBuilder.h"
 
-#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace QEL {
 
-namespace {
-
-// The text up to its first zero byte.
-UTF8String UpToZero(const SideFileText& text)
-{
-    const void* zero = std::memchr(text.bytes, 0, text.kept);
-    return UTF8String(text.bytes,
-                      zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.bytes) : text.kept);
-}
-
-}  // namespace
-
 void KorvaneAssetMapBuilder::Key(const SideFileText& key)
 {
-    m_key = UpToZero(key);
+    m_key = UTF8String(key.UpToZero());
 }
 
 void KorvaneAssetMapBuilder::Text(const SideFileText& text)
 {
-    m_text = UpToZero(text);
+    m_text = UTF8String(text.UpToZero());
 }
 
 void KorvaneAssetMapBuilder::Data(std::uint64_t, std::uint64_t length, KorvaneBlobData& data)

@@ -1,7 +1,6 @@
 #include "persistent_ids/SubObjectPersistentIdMapBuilder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace QEL {
@@ -17,19 +16,11 @@ std::size_t Reservation(std::uint64_t count)
     return static_cast<std::size_t>(std::min(count, kMaxReserve));
 }
 
-// The text up to its first zero byte, as the ids are taken.
-UTF8String Text(const SideFileText& text)
-{
-    const void* zero = std::memchr(text.bytes, 0, text.kept);
-    return UTF8String(text.bytes,
-                      zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text.bytes) : text.kept);
-}
-
 }  // namespace
 
 void SubObjectPersistentIdMapBuilder::BodyId(const SideFileText& id)
 {
-    m_bodyId = Text(id);
+    m_bodyId = UTF8String(id.UpToZero());
     m_map.reset();
 }
 
@@ -43,7 +34,7 @@ void SubObjectPersistentIdMapBuilder::EntryCount(std::uint64_t count, std::uint6
 
 void SubObjectPersistentIdMapBuilder::DataId(const SideFileText& id)
 {
-    m_dataId = Text(id);
+    m_dataId = UTF8String(id.UpToZero());
 }
 
 void SubObjectPersistentIdMapBuilder::ListCount(std::uint64_t count)

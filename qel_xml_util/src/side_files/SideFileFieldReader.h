@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "side_files/SideFileDamage.h"
@@ -19,6 +20,16 @@ struct SideFileText {
     std::uint64_t length = 0;
     const char* bytes = nullptr;
     std::size_t kept = 0;
+
+    /// The kept bytes up to the first zero byte: the part that an id or a
+    /// text is taken from.
+    std::string UpToZero() const
+    {
+        if (kept == 0)
+            return std::string();
+        const void* zero = std::memchr(bytes, 0, kept);
+        return std::string(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : kept);
+    }
 };
 
 /// Reads counts, length words and texts of a side file from a windowed

@@ -93,8 +93,8 @@ void WriteLib(benchmark::State& state, int which)
     for (auto _ : state) {
         QEL::KorvaneBlobExternalFileWriter writer(path);
         for (const auto& style : set.styles)
-            writer.WriteKorvaneInfo(style.get());
-        writer.CloseQELKorvaneFile();
+            (void)writer.WriteKorvaneInfo(style.get());  // the file is checked below
+        (void)writer.CloseQELKorvaneFile();
     }
     if (qelbench::ReadFile(set.path) != set.image)
         state.SkipWithError("the writer's file differs from the expected bytes");
@@ -119,7 +119,7 @@ void ReadLib(benchmark::State& state, int which)
     QEL::KorvaneBlobExternalFileReader reader(Utf16(set.path));
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
     for (auto _ : state) {
-        reader.LoadKorvaneFromExternalFile(assets);
+        (void)reader.LoadKorvaneFromExternalFile(assets);  // what it loaded is checked below
         state.PauseTiming();
         bool complete = assets.size() == set.styles.size();
         for (auto& entry : assets)

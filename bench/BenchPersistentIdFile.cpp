@@ -72,7 +72,7 @@ void WriteSideFile(const SideFileCase& c, const QEL::UTF16String& documentPath)
     QEL::SubObjectPersistentIdWriter writer(nullptr);
     writer.WriteToExternalFile(c.map.get(), kBodyId, documentPath, nullptr);
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    (void)writer.CloseFile();  // the loads check what it wrote
 }
 
 void ReleaseMaps(IdMaps& maps)
@@ -126,7 +126,7 @@ void LoadLib(benchmark::State& state)
     QEL::SubObjectPersistentIdReader reader;
     IdMaps maps;
     for (auto _ : state) {
-        reader.LoadSubObjectPersistentIds(path, maps);
+        (void)reader.LoadSubObjectPersistentIds(path, maps);
         state.PauseTiming();
         bool same = maps.size() == 1 && qelbench::SameMap(*maps.begin()->second, *c.map);
         ReleaseMaps(maps);
@@ -181,7 +181,7 @@ void LoadPeakLib(benchmark::State& state)
         IdMaps maps;
         {
             qeltest::AllocationScope scope;
-            reader.LoadSubObjectPersistentIds(path, maps);
+            (void)reader.LoadSubObjectPersistentIds(path, maps);
             peak = static_cast<double>(scope.Peak());
             kept = static_cast<double>(scope.Live());
         }

@@ -33,7 +33,8 @@ protected:
     Bytes ReadBack(const std::string& name, std::size_t size, std::uint8_t fill = 0xEE)
     {
         Bytes buffer(size, fill);
-        KorvaneBinaryDataExternalFileReader(U16(dir.File("other.xml")), U16(name)).Read(buffer.data(), buffer.size());
+        (void)KorvaneBinaryDataExternalFileReader(U16(dir.File("other.xml")), U16(name))
+            .Read(buffer.data(), buffer.size());
         return buffer;
     }
 
@@ -55,7 +56,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BlobTypeChoosesTheExtension)
     for (const Case& c : cases) {
         KorvaneBinaryDataExternalFileWriter writer(U16(Base()), c.blobType);
         EXPECT_EQ(writer.KorvaneBlobFileName(), U16(c.name)) << c.blobType;
-        writer.Write("z", 1);
+        EXPECT_TRUE(writer.Write("z", 1));
         EXPECT_TRUE(FileExists(dir.File(c.name))) << c.blobType;
     }
     EXPECT_EQ(KorvaneBinaryDataExternalFileWriter(U16(dir.File("model")), kAssetReferences).KorvaneBlobFileName(),
@@ -68,7 +69,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BytesComeBackThroughTheBareNameFromAny
     for (std::size_t i = 0; i < data.size(); ++i)
         data[i] = static_cast<std::uint8_t>(i * 131 + 7);
     KorvaneBinaryDataExternalFileWriter writer(U16(Base()), kAssetReferences);
-    writer.Write(data.data(), data.size());
+    EXPECT_TRUE(writer.Write(data.data(), data.size()));
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), data);
     EXPECT_EQ(ReadBack(UTF8String(writer.KorvaneBlobFileName()).Str(), data.size()), data);
 }
@@ -77,7 +78,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithSpacesAndNonAsciiCharacters)
 {
     KorvaneBinaryDataExternalFileWriter writer(U16(dir.File("Scène 3D 模型.xml")), "X");
     EXPECT_EQ(writer.KorvaneBlobFileName(), U16("Scène 3D 模型.qelkorvaneblob3"));
-    writer.Write("\x01\x02", 2);
+    EXPECT_TRUE(writer.Write("\x01\x02", 2));
     EXPECT_EQ(ReadBytes(dir.File("Scène 3D 模型.qelkorvaneblob3")), Hex("01 02"));
     EXPECT_EQ(ReadBack("Scène 3D 模型.qelkorvaneblob3", 3), Hex("01 02 EE"));
 }
@@ -131,7 +132,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NullBufferThrowsWithItsMessageBeforeAn
             KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16(name));
             const unsigned long asked = QEL::AssertOption::QueryCount();
             try {
-                reader.Read(nullptr, size);
+                (void)reader.Read(nullptr, size);
                 ADD_FAILURE() << "no exception for " << name;
             } catch (const QEL::GeneralException& e) {
                 EXPECT_STREQ(e.what(), "The data cannot be nullptr!");
@@ -146,7 +147,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
 {
     TempDir outer;
     const std::string inner = outer.File("inner");
-    KorvaneBinaryDataExternalFileWriter(U16(inner + "/x.xml"), "X").Write("", 0);  // folder missing: nothing
+    EXPECT_FALSE(KorvaneBinaryDataExternalFileWriter(U16(inner + "/x.xml"), "X").Write("", 0));  // folder missing
     ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
     WriteBytes(outer.File("secret"), Hex("5E 5E"));
     WriteBytes(inner + "/sub", Hex("51"));
@@ -154,15 +155,20 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     for (const char* name :
          {"", ".", "..", "../secret", "..\\secret", "sub/../../secret", "/etc/hostname", "C:secret"}) {
         Bytes buffer(2, 0xEE);
-        KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16(name)).Read(buffer.data(), buffer.size());
+        EXPECT_EQ(
+            KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16(name)).Read(buffer.data(), buffer.size()),
+            0u);
         EXPECT_EQ(buffer, Bytes(2, 0xEE)) << name;
     }
     Bytes buffer(2, 0xEE);
-    KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"),
-                                        QEL::UTF16String(std::u16string(u"sub\0/../../secret", 17)))
-        .Read(buffer.data(), buffer.size());
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"),
+                                                  QEL::UTF16String(std::u16string(u"sub\0/../../secret", 17)))
+                  .Read(buffer.data(), buffer.size()),
+              0u);
     EXPECT_EQ(buffer, Bytes(2, 0xEE));
-    KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16("sub")).Read(buffer.data(), buffer.size());
+    EXPECT_EQ(
+        KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), U16("sub")).Read(buffer.data(), buffer.size()),
+        1u);
     EXPECT_EQ(buffer, Hex("51 EE"));
 }
 
@@ -195,9 +201,11 @@ TEST_F(KorvaneBinaryDataExternalFileTest, EveryReportedNameReadsBackFromTheSameB
         SCOPED_TRACE(name);
         const QEL::UTF16String base = U16(dir.File(name));
         KorvaneBinaryDataExternalFileWriter writer(base, kAssetReferences);
-        writer.Write("\x01\x02\x03", 3);
+        ASSERT_TRUE(writer.Write("\x01\x02\x03", 3));
         Bytes buffer(4, 0xEE);
-        KorvaneBinaryDataExternalFileReader(base, writer.KorvaneBlobFileName()).Read(buffer.data(), buffer.size());
+        EXPECT_EQ(
+            KorvaneBinaryDataExternalFileReader(base, writer.KorvaneBlobFileName()).Read(buffer.data(), buffer.size()),
+            3u);
         EXPECT_EQ(buffer, Hex("01 02 03 EE"));
     }
 }
@@ -208,10 +216,11 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithoutFolderKeepsTheBlobInTheCurr
     ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
     KorvaneBinaryDataExternalFileWriter writer(U16("model.xml"), kAssetReferences);
-    writer.Write("cwd", 3);
+    EXPECT_TRUE(writer.Write("cwd", 3));
     Bytes buffer(3, 0);
-    KorvaneBinaryDataExternalFileReader(U16("doc.xml"), writer.KorvaneBlobFileName())
-        .Read(buffer.data(), buffer.size());
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16("doc.xml"), writer.KorvaneBlobFileName())
+                  .Read(buffer.data(), buffer.size()),
+              3u);
     ASSERT_EQ(::chdir(previous), 0);
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), Bytes({'c', 'w', 'd'}));
     EXPECT_EQ(buffer, Bytes({'c', 'w', 'd'}));
@@ -227,7 +236,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, CopiesAndMovedFromObjectsNameTheSameBl
     for (const KorvaneBinaryDataExternalFileWriter* w :
          {&writer, &copy, &moved, &assigned})  // NOLINT(bugprone-use-after-move)
         EXPECT_EQ(w->KorvaneBlobFileName(), U16("model.qelkorvaneblob"));
-    writer.Write("w", 1);  // NOLINT(bugprone-use-after-move)
+    EXPECT_TRUE(writer.Write("w", 1));  // NOLINT(bugprone-use-after-move)
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), Bytes({'w'}));
 
     KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16("model.qelkorvaneblob"));
@@ -237,7 +246,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, CopiesAndMovedFromObjectsNameTheSameBl
     for (KorvaneBinaryDataExternalFileReader* r :
          {&reader, &movedReader, &assignedReader}) {  // NOLINT(bugprone-use-after-move)
         Bytes buffer(1, 0);
-        r->Read(buffer.data(), 1);
+        EXPECT_EQ(r->Read(buffer.data(), 1), 1u);
         EXPECT_EQ(buffer, Bytes({'w'}));
     }
 }

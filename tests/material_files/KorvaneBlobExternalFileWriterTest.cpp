@@ -72,7 +72,7 @@ TEST_F(KorvaneBlobExternalFileWriterTest, AssetWithoutBytePointerIsWrittenWithDa
     MaterialStyle style("M", std::move(asset));
     KorvaneBlobExternalFileWriter writer = NewWriter();
     EXPECT_TRUE(writer.WriteKorvaneInfo(&style));
-    writer.CloseQELKorvaneFile();
+    EXPECT_TRUE(writer.CloseQELKorvaneFile());
     EXPECT_EQ(ReadBytes(Path()), FileBytes(1, {RecordBytes("M", "t", Bytes())}));
 }
 

@@ -46,7 +46,7 @@ TEST_F(KorvaneBlobFileRoundTripTest, OneRecordIsTheGoldenFileByteForByte)
     QEL::IRenderStyle* renderStyle = &style;
     KorvaneBlobExternalFileWriter writer(U16(path));
     ASSERT_TRUE(writer.WriteKorvaneInfo(renderStyle));
-    writer.CloseQELKorvaneFile();
+    ASSERT_TRUE(writer.CloseQELKorvaneFile());
 
     const Bytes golden = ReadBytes(kGoldenFile);
     ASSERT_EQ(golden, Hex("01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 4D 31 | 03 00 00 00 00 00 00 00 61 62 63 |"
@@ -101,7 +101,7 @@ TEST_F(KorvaneBlobFileRoundTripTest, StylesOfRandomSizesComeBackUnderTheirKeys)
             styles.back()->SetSerializedAsset(MakeAsset(w.text, w.data).release());
             EXPECT_TRUE(writer.WriteKorvaneInfo(styles.back().get())) << w.key;
         }
-        writer.CloseQELKorvaneFile();
+        EXPECT_TRUE(writer.CloseQELKorvaneFile());
     }
 
     std::map<std::string, const Written*> expected;
@@ -128,7 +128,7 @@ TEST_F(KorvaneBlobFileRoundTripTest, FileNamesWithSpacesAndNonAsciiCharacters)
     style.SetSerializedAsset(MakeAsset("s", Hex("01 02")).release());
     KorvaneBlobExternalFileWriter writer(path);
     ASSERT_TRUE(writer.WriteKorvaneInfo(&style));
-    writer.CloseQELKorvaneFile();
+    ASSERT_TRUE(writer.CloseQELKorvaneFile());
     ASSERT_TRUE(KorvaneBlobExternalFileReader(path).LoadKorvaneFromExternalFile(assets));
     ASSERT_EQ(assets.size(), 1u);
     EXPECT_EQ(assets.begin()->first, UTF8String("Stahl-ß"));

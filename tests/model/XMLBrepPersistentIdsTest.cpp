@@ -106,7 +106,7 @@ TEST(XMLBrepPersistentIds, SideFileFormRoundTripsThroughTheFrameworkPart)
         SubObjectPersistentIdWriter writer(doc.Doc());
         writer.WriteToExternalFile(brep->PersistentIDsMap(), brep->Id(), documentPath, doc.Root());
         writer.WriteBodyCountToExternalFile();
-        writer.CloseFile();
+        ASSERT_TRUE(writer.CloseFile());
     }
     xercesc::DOMElement* info = doc.Root()->getFirstElementChild();
     ASSERT_NE(info, nullptr);

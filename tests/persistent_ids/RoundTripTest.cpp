@@ -100,7 +100,7 @@ TEST(RoundTripTest, SideFile)
             writer.WriteToExternalFile(&map, UTF8String(body.id.c_str()), U16(dir.File("scene.xml")), nullptr);
         }
         writer.WriteBodyCountToExternalFile();
-        writer.CloseFile();
+        ASSERT_TRUE(writer.CloseFile());
 
         OwnedMaps maps;
         SubObjectPersistentIdReader reader;
@@ -177,7 +177,7 @@ TEST(RoundTripTest, EveryPrefixLoadsTheCompleteRecordsBeforeTheCut)
             writer.WriteToExternalFile(&map, UTF8String(bodies[i].id.c_str()), U16(dir.File("full.xml")), nullptr);
         }
         writer.WriteBodyCountToExternalFile();
-        writer.CloseFile();
+        ASSERT_TRUE(writer.CloseFile());
         if (k > 0)
             ends.push_back(qeltest::ReadBytes(dir.File("full.qelid")).size());
     }

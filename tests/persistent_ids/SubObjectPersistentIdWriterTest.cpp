@@ -506,6 +506,29 @@ TEST_F(WriterFileTest, RecordsAfterTheCountAppendAndAreCounted)
     EXPECT_EQ(ReadBytes(SidePath())[0], 2);
 }
 
+// A caller that never stores the count, or writes records after storing it,
+// still gets a file that loads every record: the bytes of the documented order.
+TEST_F(WriterFileTest, CloseFileStoresTheCountNotStored)
+{
+    EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{7, -2}}}});
+    {
+        SubObjectPersistentIdWriter writer(doc.Doc());
+        writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+        EXPECT_TRUE(writer.CloseFile());
+    }
+    EXPECT_EQ(ReadBytes(SidePath()), ReadBytes(std::string(QEL_TEST_DATA_DIR) + "/persistent_ids/one_body.qelid"));
+
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToExternalFile(&ids, UTF8String("B1"), U16(DocumentPath()), doc.Root());
+    writer.WriteBodyCountToExternalFile();
+    writer.WriteToExternalFile(&ids, UTF8String("B2"), U16(DocumentPath()), doc.Root());
+    EXPECT_TRUE(writer.CloseFile());
+    EXPECT_EQ(ReadBytes(SidePath())[0], 2);
+    OwnedMaps maps;
+    ASSERT_TRUE(Load(maps));
+    EXPECT_EQ(maps.maps.size(), 2u);
+}
+
 TEST_F(WriterFileTest, NothingAfterCloseTouchesTheFile)
 {
     EditableDataIdToPersistentIdMap ids = MakeMap({{"F1", {{1}}}});

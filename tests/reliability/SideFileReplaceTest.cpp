@@ -81,7 +81,7 @@ bool WriteMaterialsBeside(const UTF16String& document, int records, bool close)
         asset->data = new unsigned char[kRecordBytes]();
         asset->data[0] = static_cast<unsigned char>(i);
         styles.back()->SetSerializedAsset(asset);
-        writer.WriteKorvaneInfo(styles.back().get());
+        (void)writer.WriteKorvaneInfo(styles.back().get());  // the close answers for every record
     }
     return !close || writer.CloseQELKorvaneFile();
 }
@@ -94,7 +94,7 @@ bool WriteMaterials(const std::string& folder, int records, bool close)
 std::uint64_t ReadMaterials(const std::string& folder)
 {
     std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
-    QEL::KorvaneBlobExternalFileReader(U16(folder + "/doc.qelkorvane")).LoadKorvaneFromExternalFile(assets);
+    (void)QEL::KorvaneBlobExternalFileReader(U16(folder + "/doc.qelkorvane")).LoadKorvaneFromExternalFile(assets);
     for (auto& entry : assets)
         delete entry.second;
     return assets.size();
@@ -125,7 +125,7 @@ bool WriteIds(const std::string& folder, int records, bool close)
 std::uint64_t ReadIds(const std::string& folder)
 {
     std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
-    QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(U16(folder + "/doc.qelid"), maps);
+    (void)QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(U16(folder + "/doc.qelid"), maps);
     for (auto& entry : maps)
         delete entry.second;
     return maps.size();

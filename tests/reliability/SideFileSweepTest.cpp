@@ -192,7 +192,7 @@ TEST_F(SideFileSweepTest, WrittenMaterialAssetFile)
         QEL::KorvaneBlobExternalFileWriter writer(U16(path));
         for (QEL::XMLKorvaneStyle* style : {&a, &b, &again, &empty, &c})
             ASSERT_TRUE(writer.WriteKorvaneInfo(style));
-        writer.CloseQELKorvaneFile();
+        ASSERT_TRUE(writer.CloseQELKorvaneFile());
     }
     const Bytes file = ReadBytes(path);
     const KorvaneContent full = DecodeKorvane(file);
@@ -225,7 +225,7 @@ TEST_F(SideFileSweepTest, WrittenPersistentIdFile)
         writer.WriteToExternalFile(&second, UTF8String("B2"), document, nullptr);
         writer.WriteToExternalFile(&repeated, UTF8String("B1"), document, nullptr);
         writer.WriteBodyCountToExternalFile();
-        writer.CloseFile();
+        ASSERT_TRUE(writer.CloseFile());
     }
     const Bytes file = ReadBytes(dir.File("written.qelid"));
     const PidContent full = DecodePid(file);

@@ -88,9 +88,10 @@ TEST(SpecialFileTest, ReadersDoNotWaitOnAFifo)
     });
     WithoutWaiting(fifo, [&] {
         std::vector<std::uint8_t> buffer(4, 0xEE);
-        QEL::KorvaneBinaryDataExternalFileReader(UTF16String(UTF8String(dir.File("doc.xml"))),
-                                                 UTF16String(u"model.qelid"))
-            .Read(buffer.data(), buffer.size());
+        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(UTF8String(dir.File("doc.xml"))),
+                                                           UTF16String(u"model.qelid"))
+                      .Read(buffer.data(), buffer.size()),
+                  0u);
         EXPECT_EQ(buffer, std::vector<std::uint8_t>(4, 0xEE));
     });
 }

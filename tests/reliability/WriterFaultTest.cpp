@@ -345,7 +345,7 @@ TEST_F(WriterFaultTest, MissingFolderLeavesNoTrace)
     writer.WriteToExternalFile(&map, UTF8String("B1"), U16(missing + "/doc.xml"), document.Root());
     writer.WriteToExternalFile(&map, UTF8String("B2"), U16(missing + "/doc.xml"), document.Root());
     writer.WriteBodyCountToExternalFile();
-    writer.CloseFile();
+    EXPECT_FALSE(writer.CloseFile());
     EXPECT_EQ(document.Root()->getFirstChild(), nullptr) << "no info element points to a file that is not there";
     EXPECT_FALSE(FileExists(missing));
 }

@@ -136,7 +136,7 @@ TEST(SideFileNameTest, EverySideFileOfADocumentHasTheSameStem)
 
         QEL::SubObjectPersistentIdWriter writer(nullptr);
         writer.WriteToExternalFile(nullptr, UTF8String("B"), document, nullptr);
-        writer.CloseFile();
+        EXPECT_TRUE(writer.CloseFile());
         UTF16String pid = stem;
         EXPECT_TRUE(qeltest::FileExists(U8(pid.Append(u".qelid"))));
 

@@ -29,32 +29,39 @@ TEST(XMLStrUtilTest, IntegersParseWithinTheRangeOfInt)
     struct Case {
         const char16_t* text;
         int value;
+        bool read;  // false: a failure, which the one-argument form also answers 0 for
     };
     const Case cases[] = {
-        {u"7", 7},
-        {u"-12", -12},
-        {u"+5", 5},
-        {u" 42 ", 42},
-        {u"2147483647", 2147483647},
-        {u"-2147483648", -2147483647 - 1},
-        {u"0", 0},
-        {u"", 0},
-        {u"abc", 0},
-        {u"True", 0},
-        {u"1.5", 0},
-        {u"12abc", 0},
+        {u"7", 7, true},
+        {u"-12", -12, true},
+        {u"+5", 5, true},
+        {u" 42 ", 42, true},
+        {u"2147483647", 2147483647, true},
+        {u"-2147483648", -2147483647 - 1, true},
+        {u"0", 0, true},
+        {u"", 0, false},
+        {u"abc", 0, false},
+        {u"True", 0, false},
+        {u"1.5", 0, false},
+        {u"12abc", 0, false},
         // Out of range: 0, never a wrapped value.
-        {u"2147483648", 0},
-        {u"-2147483649", 0},
-        {u"3000000000", 0},
-        {u"4294967297", 0},
-        {u"99999999999999999999", 0},
+        {u"2147483648", 0, false},
+        {u"-2147483649", 0, false},
+        {u"3000000000", 0, false},
+        {u"4294967297", 0, false},
+        {u"99999999999999999999", 0, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(XMLStrUtil::XMLStrToInt(reinterpret_cast<const XMLCh*>(c.text)), c.value)
-            << qeltest::Utf8(reinterpret_cast<const XMLCh*>(c.text));
+        const XMLCh* text = reinterpret_cast<const XMLCh*>(c.text);
+        EXPECT_EQ(XMLStrUtil::XMLStrToInt(text), c.value) << qeltest::Utf8(text);
+        int value = -99;
+        EXPECT_EQ(XMLStrUtil::XMLStrToInt(text, value), c.read) << qeltest::Utf8(text);
+        EXPECT_EQ(value, c.read ? c.value : -99) << qeltest::Utf8(text);
     }
     EXPECT_EQ(XMLStrUtil::XMLStrToInt(nullptr), 0);
+    int value = -99;
+    EXPECT_FALSE(XMLStrUtil::XMLStrToInt(nullptr, value));
+    EXPECT_EQ(value, -99);
 }
 
 TEST(XMLStrUtilTest, DoublesParseOrLeaveTheValueUntouched)

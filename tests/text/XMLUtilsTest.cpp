@@ -96,6 +96,37 @@ TEST_F(XMLUtilsTest, FlagsAreNonZeroIntegers)
     }
 }
 
+// Typed nodes, const or not, read through the typed forms what an untyped
+// pointer to the same node reads; a null pointer literal has no attributes.
+TEST_F(XMLUtilsTest, TypedNodesReadLikeUntypedOnes)
+{
+    const xercesc::DOMElement* element = Body();
+    const xercesc::DOMNode* node = Body();
+    void* untyped = Body();
+    const XStr name("Name");
+    const XStr minus("Minus");
+    UTF8String fromElement, fromNode, fromUntyped;
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(element, name.unicodeForm(), fromElement));
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(node, name.unicodeForm(), fromNode));
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(untyped, name.unicodeForm(), fromUntyped));
+    EXPECT_EQ(fromElement, fromUntyped);
+    EXPECT_EQ(fromNode, fromUntyped);
+    UTF16String wide;
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(element, name.unicodeForm(), wide));
+    EXPECT_EQ(UTF8String(wide), fromUntyped);
+    bool flag = false;
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(element, minus.unicodeForm(), flag));
+    EXPECT_TRUE(flag);
+
+    const xercesc::DOMDocument* document = doc.Doc();
+    UTF8String untouched("untouched");
+    EXPECT_FALSE(XMLUtils::GetNodeAttribute(document, name.unicodeForm(), untouched));
+    EXPECT_FALSE(XMLUtils::GetNodeAttribute(nullptr, name.unicodeForm(), untouched));
+    EXPECT_FALSE(
+        XMLUtils::GetNodeAttribute(static_cast<const xercesc::DOMElement*>(nullptr), name.unicodeForm(), untouched));
+    EXPECT_EQ(untouched, UTF8String("untouched"));
+}
+
 TEST(XMLUtilsPathTest, PathsResolveAgainstTheDocumentFolder)
 {
     struct Case {

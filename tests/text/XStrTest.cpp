@@ -40,6 +40,27 @@ TEST(XStrTest, IntegerTexts)
     EXPECT_EQ(Utf8(XStr(std::uint64_t{1234567890123ull}).unicodeForm()), "1234567890123");
 }
 
+// Every integer type has its decimal text: the 64-bit signed type and long
+// (32 bits on Windows, 64 elsewhere) were ambiguous between the fixed-width
+// forms.
+TEST(XStrTest, EveryIntegerTypeWritesItsDecimalText)
+{
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<std::int64_t>::min()).unicodeForm()), "-9223372036854775808");
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<std::int64_t>::max()).unicodeForm()), "9223372036854775807");
+    EXPECT_EQ(Utf8(XStr(std::int64_t{-1}).unicodeForm()), "-1");
+    EXPECT_EQ(Utf8(XStr(-2147483647L - 1).unicodeForm()), "-2147483648");
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<long>::max()).unicodeForm()),
+              std::to_string(std::numeric_limits<long>::max()));
+    EXPECT_EQ(Utf8(XStr(-5LL).unicodeForm()), "-5");
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<unsigned long>::max()).unicodeForm()),
+              std::to_string(std::numeric_limits<unsigned long>::max()));
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<unsigned long long>::max()).unicodeForm()), "18446744073709551615");
+    EXPECT_EQ(Utf8(XStr(std::size_t{42}).unicodeForm()), "42");
+    EXPECT_EQ(Utf8(XStr(static_cast<short>(-300)).unicodeForm()), "-300");
+    EXPECT_EQ(Utf8(XStr(static_cast<unsigned char>(200)).unicodeForm()), "200");
+    EXPECT_EQ(Utf8(XStr(true).unicodeForm()), "True");  // still the boolean text
+}
+
 TEST(XStrTest, DoubleTextsUseThirteenSignificantDigits)
 {
     struct Case {
@@ -129,6 +150,22 @@ TEST(XStrTest, EightBitStringsAreReadAsUtf8)
               (std::u16string{u'S', u't', u'r', u'a', 0xDF, u'e', u' ', 0xD83D, 0xDE00}));
     XStr null(static_cast<const char*>(nullptr));
     EXPECT_EQ(null.unicodeForm()[0], 0);
+}
+
+TEST(XStrTest, FrameworkAndStandardStringsAreReadAsUtf8LikeCharPointers)
+{
+    const char* const texts[] = {"", "Path",
+                                 "Stra\xC3\x9F"
+                                 "e \xF0\x9F\x98\x80"};
+    for (const char* text : texts) {
+        const std::string expected = Utf8(XStr(text).unicodeForm());
+        EXPECT_EQ(Utf8(XStr(QEL::UTF8String(text)).unicodeForm()), expected) << text;
+        EXPECT_EQ(Utf8(XStr(std::string(text)).unicodeForm()), expected) << text;
+    }
+    // The DOM's texts end at the first zero unit; so do these.
+    const std::string withZero("ab\0cd", 5);
+    EXPECT_EQ(Utf8(XStr(withZero).unicodeForm()), "ab");
+    EXPECT_EQ(Utf8(XStr(QEL::UTF8String(withZero)).unicodeForm()), "ab");
 }
 
 TEST(XStrTest, CopiesHoldTheirOwnText)

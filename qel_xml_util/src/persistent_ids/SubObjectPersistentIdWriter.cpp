@@ -248,6 +248,9 @@ bool SubObjectPersistentIdWriter::CloseFile()
 {
     SideFile& side = *m_sideFile;
     if (side.out) {
+        // The header holds the count of every record written, whether or not
+        // the caller stored it: the same bytes as storing it last.
+        WriteBodyCountToExternalFile();
         side.closedWhole = side.out->Close();
         side.out.reset();
         side.closed = true;

@@ -50,9 +50,12 @@ UTF16String XMLStrUtil::XMLStrToWStr(const XMLCh* text)
 int XMLStrUtil::XMLStrToInt(const XMLCh* text)
 {
     int value = 0;
-    if (!text || !NumberText::ParseInt(text, TextEnd(text), value))
-        return 0;
-    return value;
+    return XMLStrToInt(text, value) ? value : 0;
+}
+
+bool XMLStrUtil::XMLStrToInt(const XMLCh* text, int& value)
+{
+    return text && NumberText::ParseInt(text, TextEnd(text), value);
 }
 
 bool XMLStrUtil::XMLStrToDouble(const XMLCh* text, double& value)

@@ -32,12 +32,12 @@ namespace QEL {
 namespace {
 
 // The attribute's value as the DOM holds it (may be null), or false.
-bool FindAttributeValue(void* node, const XMLCh* name, const XMLCh*& text)
+bool FindAttributeValue(const xercesc::DOMNode* node, const XMLCh* name, const XMLCh*& text)
 {
     if (!node)
         return false;
     AssertOption::IsAssertEnabled();
-    const xercesc::DOMNamedNodeMap* attributes = static_cast<xercesc::DOMNode*>(node)->getAttributes();
+    const xercesc::DOMNamedNodeMap* attributes = node->getAttributes();
     if (!attributes)
         return false;
     const xercesc::DOMNode* attribute = attributes->getNamedItem(name);
@@ -54,7 +54,7 @@ bool FindAttributeValue(void* node, const XMLCh* name, const XMLCh*& text)
     return true;
 }
 
-bool FindAttribute(void* node, const XMLCh* name, UTF16String& text)
+bool FindAttribute(const xercesc::DOMNode* node, const XMLCh* name, UTF16String& text)
 {
     const XMLCh* value = nullptr;
     if (!FindAttributeValue(node, name, value))
@@ -65,12 +65,12 @@ bool FindAttribute(void* node, const XMLCh* name, UTF16String& text)
 
 }  // namespace
 
-bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF16String& value)
+bool XMLUtils::GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name, UTF16String& value)
 {
     return FindAttribute(node, name, value);
 }
 
-bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF8String& value)
+bool XMLUtils::GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name, UTF8String& value)
 {
     const XMLCh* text = nullptr;
     if (!FindAttributeValue(node, name, text))
@@ -88,13 +88,29 @@ bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF8String& value
     return true;
 }
 
-bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, bool& value)
+bool XMLUtils::GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name, bool& value)
 {
     UTF16String text;
     if (!FindAttribute(node, name, text))
         return false;
     value = XMLStrUtil::XMLStrToInt(reinterpret_cast<const XMLCh*>(text.Value())) != 0;
     return true;
+}
+
+// An untyped node is a DOM node by the caller's word.
+bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF16String& value)
+{
+    return GetNodeAttribute(static_cast<const xercesc::DOMNode*>(node), name, value);
+}
+
+bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, UTF8String& value)
+{
+    return GetNodeAttribute(static_cast<const xercesc::DOMNode*>(node), name, value);
+}
+
+bool XMLUtils::GetNodeAttribute(void* node, const XMLCh* name, bool& value)
+{
+    return GetNodeAttribute(static_cast<const xercesc::DOMNode*>(node), name, value);
 }
 
 UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& documentPath)

@@ -49,6 +49,16 @@ const char* NameOf(const char* const (&table)[N], unsigned value)
 // Longest text: "-1.234567890123e-308" is 20 characters; 18446744073709551615 is 20.
 constexpr std::size_t kNumberBuffer = 32;
 
+// The decimal text of an integer, as std::to_chars writes it.
+struct DecimalText {
+    template <typename Integer>
+    explicit DecimalText(Integer value)
+        : length(static_cast<std::size_t>(std::to_chars(bytes, bytes + sizeof bytes, value).ptr - bytes))
+    {}
+    char bytes[kNumberBuffer];
+    std::size_t length;
+};
+
 }  // namespace
 
 void XStr::AdoptAscii(const char* text, std::size_t length)
@@ -66,23 +76,26 @@ void XStr::AdoptAscii(const char* text, std::size_t length)
 
 XStr::XStr(std::int32_t value)
 {
-    char buffer[kNumberBuffer];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    AdoptAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const DecimalText text(value);
+    AdoptAscii(text.bytes, text.length);
 }
 
 XStr::XStr(std::uint32_t value)
 {
-    char buffer[kNumberBuffer];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    AdoptAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const DecimalText text(value);
+    AdoptAscii(text.bytes, text.length);
 }
 
 XStr::XStr(std::uint64_t value)
 {
-    char buffer[kNumberBuffer];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    AdoptAscii(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const DecimalText text(value);
+    AdoptAscii(text.bytes, text.length);
+}
+
+XStr::XStr(std::int64_t value)
+{
+    const DecimalText text(value);
+    AdoptAscii(text.bytes, text.length);
 }
 
 XStr::XStr(double value)
@@ -124,6 +137,10 @@ XStr::XStr(const char* const text) : m_storage(UTF8String(text))
     m_text = const_cast<XMLCh*>(reinterpret_cast<const XMLCh*>(m_storage.Value()));
     m_ownsText = false;
 }
+
+XStr::XStr(const UTF8String& text) : XStr(text.Value()) {}
+
+XStr::XStr(const std::string& text) : XStr(text.c_str()) {}
 
 XStr::XStr(const XStr& other)
 {

@@ -55,3 +55,35 @@ TEST(DataIdToPersistentIdMapTest, CopiesAreIndependent)
     EXPECT_EQ(map.PersistentID("F1")[0][0], 1);
     EXPECT_EQ(copy.PersistentID("F1")[0][0], 2);
 }
+
+TEST(DataIdToPersistentIdMapTest, EqualMapsHoldTheSameListsInAnyOrderOfDataIds)
+{
+    auto make = [](std::initializer_list<std::pair<const char*, PersistentIdSetSet>> entries) {
+        EditableDataIdToPersistentIdMap map;
+        for (const auto& entry : entries)
+            map.SetPersistentID(entry.first, entry.second);
+        return map;
+    };
+    const PersistentIdSetSet one{PersistentIdSet{7, -2}, PersistentIdSet{12}};
+    const PersistentIdSetSet two{PersistentIdSet{5}};
+    const EditableDataIdToPersistentIdMap map = make({{"E1", two}, {"F1", one}});
+
+    EXPECT_TRUE(map == make({{"F1", one}, {"E1", two}}));  // faces first, as the XML form reads back
+    EXPECT_TRUE(EditableDataIdToPersistentIdMap() == EditableDataIdToPersistentIdMap());
+    const EditableDataIdToPersistentIdMap different[] = {
+        make({{"E1", two}}),
+        make({{"E1", two}, {"F1", one}, {"F2", one}}),
+        make({{"E1", two}, {"F2", one}}),
+        make({{"E1", two}, {"F1", PersistentIdSetSet{PersistentIdSet{12}, PersistentIdSet{7, -2}}}}),
+        make({{"E1", two}, {"F1", PersistentIdSetSet{PersistentIdSet{-2, 7}, PersistentIdSet{12}}}}),
+        make({{"E1", PersistentIdSetSet{}}, {"F1", one}}),
+        make({{"E2", PersistentIdSetSet{}}, {"F1", one}}),
+    };
+    for (const auto& other : different) {
+        EXPECT_FALSE(map == other);
+        EXPECT_TRUE(map != other);
+        EXPECT_FALSE(other == map);
+    }
+    // Entered with no lists differs from never entered, both ways.
+    EXPECT_FALSE(make({{"X", PersistentIdSetSet{}}}) == make({{"Y", PersistentIdSetSet{}}}));
+}

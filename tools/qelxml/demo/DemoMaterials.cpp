@@ -125,8 +125,8 @@ bool DemoMaterialFiles(const DemoContext& context)
                 Hex(back, sizeof back).c_str(), std::memcmp(blob, back, sizeof blob) == 0 ? "identical" : "DIFFERENT");
 
     unsigned char untouched[2] = {0xEE, 0xEE};
-    QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape"))
-        .Read(untouched, sizeof untouched);
+    (void)QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape"))
+        .Read(untouched, sizeof untouched);  // 0: shown by the bytes it left alone
     std::printf("A name that is not a bare file name (../escape) reads nothing: %s\n\n", Hex(untouched, 2).c_str());
     return loaded && std::memcmp(blob, back, sizeof blob) == 0;
 }

@@ -410,8 +410,10 @@ bool RunTranslatorDemo(const DemoContext& context)
     DOMElement* backRoot = parsed->getDocumentElement();
     Scene back = ReadScene(backRoot);
 
+    // A load that fails leaves out what it would have read: the comparison
+    // below reports it.
     std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
-    QEL::KorvaneBlobExternalFileReader(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document16))
+    (void)QEL::KorvaneBlobExternalFileReader(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document16))
         .LoadKorvaneFromExternalFile(assets);
     for (auto& style : back.materialStyles) {
         auto found = assets.find(style->Id());
@@ -427,7 +429,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     QEL::SubObjectPersistentIdReader idReader;
     std::vector<DOMElement*> infos = Children(backRoot, "SubObjectPersistentIdInfo");
     if (!infos.empty())
-        idReader.LoadSubObjectPersistentIds(QEL::XMLUtils::GetFilePath(infos[0], document16), maps);
+        (void)idReader.LoadSubObjectPersistentIds(QEL::XMLUtils::GetFilePath(infos[0], document16), maps);
     for (auto& brep : back.bodies) {
         auto found = maps.find(brep->Id());
         if (found != maps.end())
@@ -441,7 +443,8 @@ bool RunTranslatorDemo(const DemoContext& context)
     for (DOMElement* e : Children(backRoot, "BinaryData")) {
         blobSize = static_cast<std::uint64_t>(std::strtoull(Attr8(e, "Size").Value(), nullptr, 10));
         if (blobSize == sizeof kBlob)
-            QEL::KorvaneBinaryDataExternalFileReader(document16, Attr16(e, "Path")).Read(blobBack.data(), blobSize);
+            (void)QEL::KorvaneBinaryDataExternalFileReader(document16, Attr16(e, "Path"))
+                .Read(blobBack.data(), blobSize);
     }
 
     std::printf("\nread back\n");

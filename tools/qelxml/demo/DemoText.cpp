@@ -48,7 +48,7 @@ void DemoTextConversions(const DemoContext&)
     std::printf("Faces      %-32s -> int %d\n", text.Value(),
                 QEL::XMLStrUtil::XMLStrToInt(body->getAttribute(XStr("Faces").unicodeForm())));
     double tolerance = 0;
-    QEL::XMLStrUtil::XMLStrToDouble(body->getAttribute(XStr("Tolerance").unicodeForm()), tolerance);
+    (void)QEL::XMLStrUtil::XMLStrToDouble(body->getAttribute(XStr("Tolerance").unicodeForm()), tolerance);
     std::printf("Tolerance  %-32s -> double %.17g\n", Utf8(body->getAttribute(XStr("Tolerance").unicodeForm())).c_str(),
                 tolerance);
     bool flag = false;
@@ -58,7 +58,7 @@ void DemoTextConversions(const DemoContext&)
     std::printf("Solid      %-32s -> flag %s\n", "1", flag ? "true" : "false");
     QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
     QEL::XMLUtils::GetNodeAttribute(body, XStr("Unit").unicodeForm(), text);
-    QEL::XMLStrUtil::StringToUnitType(text, unit);
+    (void)QEL::XMLStrUtil::StringToUnitType(text, unit);  // kUnitType_NULL when unknown
     std::printf("Unit       %-32s -> unit %d\n", text.Value(), static_cast<int>(unit));
     QEL::Matrix3d transform;
     QEL::XMLUtils::GetNodeAttribute(body, XStr("Transform").unicodeForm(), text);

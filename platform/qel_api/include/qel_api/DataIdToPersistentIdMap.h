@@ -30,6 +30,24 @@ public:
     /// The id lists of `dataId`; an empty list when it has none.
     virtual const PersistentIdSetSet& PersistentID(const UTF8String& dataId) const;
 
+    /// Equal when both hold the same data ids, each with equal id lists (the
+    /// lists and their ids in the same order), whatever the order the data
+    /// ids were entered in: a map read back from the XML form, faces first,
+    /// equals the map that was written. A data id entered with no lists
+    /// counts: it differs from one never entered.
+    friend bool operator==(const DataIdToPersistentIdMap& a, const DataIdToPersistentIdMap& b)
+    {
+        if (a.m_entries.size() != b.m_entries.size())
+            return false;
+        for (const Entry& entry : a.m_entries) {
+            auto found = b.m_index.find(entry.dataId.Str());
+            if (found == b.m_index.end() || b.m_entries[found->second].lists != entry.lists)
+                return false;
+        }
+        return true;
+    }
+    friend bool operator!=(const DataIdToPersistentIdMap& a, const DataIdToPersistentIdMap& b) { return !(a == b); }
+
 protected:
     struct Entry {
         UTF8String dataId;

@@ -46,7 +46,7 @@ public:
     /// FIFO, a device or a folder counts as missing, at once.
     /// Throws GeneralException("The data cannot be nullptr!") for a null
     /// `data`, whatever `size` is, before any file is opened.
-    std::uint64_t Read(void* data, std::uint64_t size);
+    [[nodiscard]] std::uint64_t Read(void* data, std::uint64_t size);
 
 private:
     UTF16String m_basePath;

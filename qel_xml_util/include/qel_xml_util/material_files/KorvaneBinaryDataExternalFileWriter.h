@@ -52,7 +52,7 @@ public:
     /// made, a write or the close failed (a full disk), or for a null
     /// `data` with a non-zero size, and then the previous blob file is
     /// untouched. Ignoring the answer is as safe as before.
-    bool Write(const void* data, std::uint64_t size);
+    [[nodiscard]] bool Write(const void* data, std::uint64_t size);
 
 private:
     UTF16String m_basePath;

@@ -51,11 +51,11 @@ public:
     /// memory with what has been read (a key, text or data buffer is never
     /// larger than the bytes the file still holds; reading goes through a
     /// window of at most 256 KiB).
-    bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets);
+    [[nodiscard]] bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets);
     /// The same, also saying in `result` whether the file was whole, how
     /// many records were read and assets entered, and where and why the
     /// first damage stopped the reading.
-    bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets, SideFileReadResult& result);
+    [[nodiscard]] bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets, SideFileReadResult& result);
 
 private:
     UTF16String m_fileName;

@@ -77,7 +77,7 @@ public:
     /// 2147483647. A write error (a full disk) answers false, and every
     /// later call answers false too. An asset with a null byte pointer is
     /// written with the data length 0.
-    bool WriteKorvaneInfo(IRenderStyle* style);
+    [[nodiscard]] bool WriteKorvaneInfo(IRenderStyle* style);
 
     /// Writes the record count into the header, closes the file and puts
     /// it in place. True only when every record that WriteKorvaneInfo
@@ -88,7 +88,7 @@ public:
     /// previous file, if any, is then untouched. A second close, on this
     /// writer or a copy, repeats the first one's answer. Ignoring the
     /// answer is as safe as before.
-    bool CloseQELKorvaneFile();
+    [[nodiscard]] bool CloseQELKorvaneFile();
 
 private:
     struct Stream;

@@ -48,12 +48,12 @@ public:
     /// Damaged files: every count and length is checked against the bytes
     /// left. Reading stops at the first body record the file does not hold
     /// in full; the records before it load and the result is still true.
-    bool LoadSubObjectPersistentIds(const UTF16String& path,
+    [[nodiscard]] bool LoadSubObjectPersistentIds(const UTF16String& path,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
     /// The same, also saying in `result` whether the file was whole, how
     /// many body records were read and maps entered, and where and why the
     /// first damage stopped the reading.
-    bool LoadSubObjectPersistentIds(const UTF16String& path,
+    [[nodiscard]] bool LoadSubObjectPersistentIds(const UTF16String& path,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
                                     SideFileReadResult& result);
     /// The checked load, for documents that may come from anywhere: the
@@ -67,10 +67,10 @@ public:
     /// `maps` emptied, for a node without "Path", a "Path" that leaves the
     /// folder, a link on the way and whatever the path form answers false
     /// for; otherwise as that form.
-    bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
+    [[nodiscard]] bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
     /// The same, also saying in `result` what was found, as above.
-    bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
+    [[nodiscard]] bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
                                     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
                                     SideFileReadResult& result);
 

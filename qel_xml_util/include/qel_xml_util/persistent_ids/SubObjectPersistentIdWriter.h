@@ -39,8 +39,10 @@ namespace QEL {
 /// writes the body count 0 and appends <SubObjectPersistentIdInfo
 /// GenerateSubObjectPersistentId="True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
 /// appends one body record; WriteBodyCountToExternalFile stores the number
-/// of records in the header; CloseFile ends the file and tells whether it
-/// was written whole.
+/// of records in the header; CloseFile stores it as well (a file closed
+/// without WriteBodyCountToExternalFile, or with records after it, has the
+/// same bytes as one whose count was stored last), ends the file and tells
+/// whether it was written whole.
 ///
 /// The side file is replaced whole or not at all: the records go to a new
 /// temporary file in the document's folder, and only a successful CloseFile
@@ -92,16 +94,16 @@ public:
                              xercesc::DOMElement* infoParent);
     /// Stores the number of body records at offset 0 when it is not 0.
     void WriteBodyCountToExternalFile();
-    /// Flushes the records, closes the file and puts it in the side file's
-    /// place. True only when every record handed over since the previous
-    /// CloseFile reached the side file: every write, the flush, the close
-    /// and the rename succeeded. True as well when nothing was to be
+    /// Stores the body count, flushes the records, closes the file and puts
+    /// it in the side file's place. True only when every record handed over
+    /// since the previous CloseFile reached the side file: every write, the
+    /// flush, the close and the rename succeeded. True as well when nothing was to be
     /// written (no call brought a record and no file was begun). False when
     /// any of that failed (a full disk, a missing folder, a record dropped
     /// after the close or beyond the record limit); the previous side file,
     /// if any, is then untouched. Ignoring the answer is as safe as before.
     /// Copies share the answer: a later CloseFile on any of them repeats it.
-    bool CloseFile();
+    [[nodiscard]] bool CloseFile();
 
 private:
     struct SideFile;

@@ -1,6 +1,9 @@
 // Attributes of Xerces DOM nodes, and file paths relative to a document.
 #pragma once
 
+#include <cstddef>
+#include <type_traits>
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/util/XercesDefs.hpp>
@@ -32,6 +35,26 @@ public:
     /// Write flags with XStr(std::int32_t{1}) and XStr(std::int32_t{0}).
     static bool GetNodeAttribute(void* node, const XMLCh* name, bool& value);
 
+    /// The same three readers for a typed node: a DOMNode or any node class
+    /// (DOMElement, DOMDocument, ...), const or not. The void* forms above
+    /// stay for callers that hold an untyped pointer; it must point to a
+    /// DOM node.
+    static bool GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name, UTF16String& value);
+    static bool GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name, UTF8String& value);
+    static bool GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name, bool& value);
+    /// A pointer to anything that is not a DOM node (a DOMNodeList*, a
+    /// DOMNamedNodeMap*, ...) does not compile, rather than being taken for
+    /// an untyped node.
+    template <typename T, typename Value,
+              typename = std::enable_if_t<!std::is_void<T>::value && !std::is_base_of<xercesc::DOMNode, T>::value>>
+    static bool GetNodeAttribute(T* node, const XMLCh* name, Value& value) = delete;
+    /// A null node has no attributes: false, `value` untouched.
+    template <typename Value>
+    static bool GetNodeAttribute(std::nullptr_t, const XMLCh*, Value&)
+    {
+        return false;
+    }
+
     /// The node's "Path" attribute appended to the folder of
     /// `documentPath`, with one separator between them; empty when the node
     /// has no "Path". The file system is not consulted.
@@ -54,7 +77,7 @@ public:
     /// not exist yet may still be inside. The answer holds for the file
     /// system as it was when asked: open the result without following links
     /// to keep it.
-    static bool GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
+    [[nodiscard]] static bool GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
                                                 UTF16String& path);
 
     /// Saves `doc` as the file `path`, replacing it whole or not at all, the
@@ -69,7 +92,7 @@ public:
     /// cannot take a new file, and any failed write (a full disk). A
     /// symbolic link at the target's name is replaced, never written
     /// through.
-    static bool SaveDocument(const xercesc::DOMDocument* doc, const UTF16String& path);
+    [[nodiscard]] static bool SaveDocument(const xercesc::DOMDocument* doc, const UTF16String& path);
 };
 
 }  // namespace QEL

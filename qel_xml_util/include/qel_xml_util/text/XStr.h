@@ -2,12 +2,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <type_traits>
 
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <qel_api/Enums.h>
 #include <qel_api/ISketch.h>
 #include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
 
 #include "qel_xml_util/QelXmlUtilExport.h"
 
@@ -49,6 +52,13 @@ public:
     explicit XStr(std::int32_t value);
     explicit XStr(std::uint32_t value);
     explicit XStr(std::uint64_t value);
+    explicit XStr(std::int64_t value);
+    /// Any other integer type (long, long long, unsigned long, short, ...)
+    /// writes its decimal text as the 64-bit forms do.
+    template <typename Integer,
+              typename = std::enable_if_t<std::is_integral<Integer>::value && !std::is_same<Integer, bool>::value>>
+    explicit XStr(Integer value) : XStr(Widened(value))
+    {}
     explicit XStr(double value);
     /// "True" or "False"; see the class comment before reading it back.
     explicit XStr(bool value);
@@ -60,6 +70,11 @@ public:
     explicit XStr(UnitTypeEnum value);
     /// `text` read as UTF-8 and converted to UTF-16; null gives "".
     explicit XStr(const char* const text);
+    /// The same for the framework's and the standard 8-bit strings: the text
+    /// up to its first zero byte, if any (the DOM's texts end at the first
+    /// zero unit).
+    explicit XStr(const UTF8String& text);
+    explicit XStr(const std::string& text);
 
     /// Copies hold a duplicate of the text; no buffer is shared.
     XStr(const XStr& other);
@@ -73,6 +88,15 @@ public:
     static const char* UnitTypetoStr(UnitTypeEnum value);
 
 private:
+    template <typename Integer>
+    static auto Widened(Integer value)
+    {
+        if constexpr (std::is_signed<Integer>::value)
+            return static_cast<std::int64_t>(value);
+        else
+            return static_cast<std::uint64_t>(value);
+    }
+
     void AdoptAscii(const char* text, std::size_t length);
     void CopyFrom(const XStr& other);
     void Release();

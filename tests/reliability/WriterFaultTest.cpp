@@ -167,7 +167,7 @@ bool MaterialsWithPauses(const std::string& folder, int records, int bigAt, cons
     int i = 0;
     for (const auto& style : styles.All()) {
         between(i++);
-        writer.WriteKorvaneInfo(style.get());
+        (void)writer.WriteKorvaneInfo(style.get());  // the close answers for every record
     }
     between(i);
     return writer.CloseQELKorvaneFile();

@@ -39,7 +39,7 @@ SideFileReadResult LoadPid(const std::string& path)
 {
     std::map<QEL::UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
     SideFileReadResult result;
-    QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(U16(path), maps, result);
+    (void)QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(U16(path), maps, result);  // told by `result`
     for (auto& entry : maps)
         delete entry.second;
     return result;
@@ -49,7 +49,8 @@ SideFileReadResult LoadKorvane(const std::string& path)
 {
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
     SideFileReadResult result;
-    QEL::KorvaneBlobExternalFileReader(U16(path)).LoadKorvaneFromExternalFile(assets, result);
+    (void)QEL::KorvaneBlobExternalFileReader(U16(path)).LoadKorvaneFromExternalFile(assets,
+                                                                                    result);  // told by `result`
     for (auto& entry : assets)
         delete entry.second;
     return result;

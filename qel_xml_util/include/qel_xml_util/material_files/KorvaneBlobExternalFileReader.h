@@ -55,7 +55,8 @@ public:
     /// The same, also saying in `result` whether the file was whole, how
     /// many records were read and assets entered, and where and why the
     /// first damage stopped the reading.
-    [[nodiscard]] bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets, SideFileReadResult& result);
+    [[nodiscard]] bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets,
+                                                   SideFileReadResult& result);
 
 private:
     UTF16String m_fileName;

@@ -49,13 +49,13 @@ public:
     /// left. Reading stops at the first body record the file does not hold
     /// in full; the records before it load and the result is still true.
     [[nodiscard]] bool LoadSubObjectPersistentIds(const UTF16String& path,
-                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+                                                  std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
     /// The same, also saying in `result` whether the file was whole, how
     /// many body records were read and maps entered, and where and why the
     /// first damage stopped the reading.
     [[nodiscard]] bool LoadSubObjectPersistentIds(const UTF16String& path,
-                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
-                                    SideFileReadResult& result);
+                                                  std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+                                                  SideFileReadResult& result);
     /// The checked load, for documents that may come from anywhere: the
     /// side file named by the "Path" of `node` (the document's
     /// "SubObjectPersistentIdInfo" element), resolved against the folder of
@@ -68,11 +68,11 @@ public:
     /// folder, a link on the way and whatever the path form answers false
     /// for; otherwise as that form.
     [[nodiscard]] bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
-                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
+                                                  std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps);
     /// The same, also saying in `result` what was found, as above.
     [[nodiscard]] bool LoadSubObjectPersistentIds(xercesc::DOMNode* node, const UTF16String& documentPath,
-                                    std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
-                                    SideFileReadResult& result);
+                                                  std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+                                                  SideFileReadResult& result);
 
     /// Reads the "Face" and "Edge" children of `node` (not deeper ones, and
     /// nothing else) into `idMap`: one SetPersistentID per "PersistentIds"

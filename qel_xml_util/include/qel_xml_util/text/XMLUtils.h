@@ -78,7 +78,7 @@ public:
     /// system as it was when asked: open the result without following links
     /// to keep it.
     [[nodiscard]] static bool GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
-                                                UTF16String& path);
+                                                              UTF16String& path);
 
     /// Saves `doc` as the file `path`, replacing it whole or not at all, the
     /// way the side-file writers replace theirs: the document is serialised

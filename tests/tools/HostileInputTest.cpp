@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,102 @@ TEST_F(HostileInputTest, ControlBytesInNamesAndTextsAreEscaped)
         ExpectNoControlBytes(r.err);
         EXPECT_NE((r.out + r.err).find("\\x1b[2J\\x7f.qelid"), std::string::npos) << r.out << r.err;
     }
+}
+
+// Documents shaped to make a DOM parser spend far more than their size are
+// refused before parsing by counts taken in one streaming pass; each limit
+// is an option. Markup inside attribute values, comments and CDATA is no
+// markup; UTF-16 documents are counted by their units.
+TEST_F(HostileInputTest, DocumentsBeyondTheLimitsAreRefusedBeforeParsing)
+{
+    std::string elements = "<S>";
+    for (int i = 0; i < 9; ++i)
+        elements += "<a/>";
+    elements += "</S>";  // 10 elements
+    std::string attributes = "<S";
+    for (int i = 0; i < 5; ++i)
+        attributes += " a" + std::to_string(i) + "=\"x\"";
+    attributes += "/>";  // 1 element with 5 attributes, 6 names, 6 nodes
+    const std::string hidden = "<S a=\"&lt;b/>\"><!-- <c/><d/> --><![CDATA[<e/><f/>]]><?p <g/>?></S>";
+    std::string utf16 = "\xff\xfe";  // little-endian, with its byte-order mark
+    for (const char c : elements)
+        utf16 += std::string(1, c) + '\0';
+    struct Case {
+        const char* what;
+        std::string document;
+        std::vector<std::string> options;
+        const char* refusal;  // null: parsed
+    };
+    const std::vector<Case> cases = {
+        {"nodes at the limit", elements, {"--max-nodes", "10"}, nullptr},
+        {"nodes beyond", elements, {"--max-nodes", "9"}, "refused: the document has more than 9 nodes"},
+        {"texts count", "<S> <a/> </S>", {"--max-nodes", "3"}, "refused: the document has more than 3 nodes"},
+        {"UTF-16 by units", utf16, {"--max-nodes", "9"}, "refused: the document has more than 9 nodes"},
+        {"UTF-16 at the limit", utf16, {"--max-nodes", "10"}, nullptr},
+        {"attributes at the limit", attributes, {"--max-attributes", "5"}, nullptr},
+        {"attributes beyond", attributes, {"--max-attributes", "4"}, "refused: an element has more than 4 attributes"},
+        {"names at the limit", attributes, {"--max-names", "6"}, nullptr},
+        {"names beyond", attributes, {"--max-names", "5"}, "refused: the document has more than 5 distinct"},
+        {"no markup in values, comments, CDATA", hidden, {"--max-names", "2", "--max-nodes", "5"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteText(File("shape.xml"), c.document);
+        std::vector<std::string> args{"check"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back("shape.xml");
+        const ToolResult check = RunQelxml(args, m_scene);
+        if (c.refusal) {
+            EXPECT_EQ(check.status, 1);
+            EXPECT_NE(check.out.find(std::string("shape.xml: ") + c.refusal), std::string::npos) << check.out;
+            EXPECT_NE(check.out.find(" sets the limit)"), std::string::npos) << check.out;
+        } else {
+            EXPECT_EQ(check.out.rfind("shape.xml: ok (scene, ", 0), 0u) << check.out;
+        }
+        args[0] = "ids";
+        const ToolResult ids = RunQelxml(args, m_scene);
+        EXPECT_EQ(ids.status, c.refusal ? 1 : 0) << ids.err;
+    }
+
+    // The defaults: a million nodes (about 250 MB of DOM) and no more.
+    std::string many = "<S>";
+    for (int i = 0; i < 1000000; ++i)
+        many += "<a/>";
+    many += "</S>";
+    WriteText(File("many.xml"), many);
+    const ToolResult r = RunQelxml({"check", "many.xml"}, m_scene);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "many.xml: refused: the document has more than 1000000 nodes (elements, attributes, texts, "
+                     "comments; --max-nodes sets the limit)\n");
+    EXPECT_EQ(RunQelxml({"check", "--max-nodes", "x", "many.xml"}, m_scene).status, 2);
+}
+
+// `ids` reads a side file once however many elements point to it.
+TEST_F(HostileInputTest, IdsReadsEachSideFileOnce)
+{
+    std::string document;
+    {
+        std::ifstream in(File("scene.xml"), std::ios::binary);
+        document.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string info = "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"scene.qelid\"/>";
+    const std::size_t at = document.find(info);
+    ASSERT_NE(at, std::string::npos);
+    std::string copies;
+    for (int i = 0; i < 99; ++i)
+        copies += info + "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"./scene.qelid\"/>";
+    document.insert(at, copies);
+    WriteText(File("many.xml"), document);
+    const ToolResult r = RunQelxml({"ids", "many.xml"}, m_scene);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t bodies = 0;
+    std::size_t same = 0;
+    for (std::size_t p = 0; (p = r.out.find("\"bodies\"", p)) != std::string::npos; ++p)
+        ++bodies;
+    for (std::size_t p = 0; (p = r.out.find("\"sameFileAs\": \"scene.qelid\"", p)) != std::string::npos; ++p)
+        ++same;
+    EXPECT_EQ(bodies, 1u) << r.out;
+    EXPECT_EQ(same, 198u);
 }
 
 }  // namespace qeltest

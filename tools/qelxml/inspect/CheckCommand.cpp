@@ -34,7 +34,7 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] [--json] FILE...\n"
+const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] [--json] [LIMITS] FILE...\n"
                       "\n"
                       "Checks each file and prints one line for it on standard output, starting\n"
                       "with its path: \"PATH: ok (...)\", \"PATH: damaged at offset N: reason\",\n"
@@ -54,7 +54,14 @@ const char kUsage[] = "usage: qelxml check [--format qelid|qelkorvane] [--json] 
                       "  --json       one JSON object per file and line instead: \"path\", \"sound\",\n"
                       "               \"verdict\" (the text of the line), \"damage\" (offset and\n"
                       "               reason of the first damage, when there is one) and, for a\n"
-                      "               scene, its \"parts\" in the same form\n";
+                      "               scene, its \"parts\" in the same form\n"
+                      "\n"
+                      "LIMITS: a scene document holding more than these is refused before it is\n"
+                      "parsed, so that time and memory stay in proportion to its size:\n"
+                      "  --max-nodes N       elements, attributes, texts and comments together\n"
+                      "                      (default 1000000)\n"
+                      "  --max-attributes N  attributes of one element (default 256)\n"
+                      "  --max-names N       distinct element and attribute names (default 10000)\n";
 
 // The outcome of one file: the line's text after "PATH: ", and where the
 // first damage is when it is damaged.
@@ -147,7 +154,7 @@ Verdict CheckUnknown(const std::string& path)
 // The lines of a whole-scene check: its parts, each with its own verdict.
 class SceneCheck {
 public:
-    explicit SceneCheck(const std::string& path) : m_scene(path) {}
+    SceneCheck(const std::string& path, const DocumentLimits& limits) : m_scene(path, limits) {}
 
     Verdict Run()
     {
@@ -287,7 +294,8 @@ std::string Identity(const std::string& path)
     return error ? std::string() : resolved.string();
 }
 
-FileCheck CheckOne(const std::string& path, const std::string& formatName, SideFileFormat forced)
+FileCheck CheckOne(const std::string& path, const std::string& formatName, SideFileFormat forced,
+                   const DocumentLimits& limits)
 {
     FileCheck check;
     SideFileFormat format = forced;
@@ -297,7 +305,7 @@ FileCheck CheckOne(const std::string& path, const std::string& formatName, SideF
     } else if (!formatName.empty() || FormatFromPath(path, format)) {
         check.verdict = CheckSideFile(path, format);
     } else if (KindFromPath(path) == FileKind::Scene) {
-        SceneCheck scene(path);
+        SceneCheck scene(path, limits);
         check.verdict = scene.Run();
         check.parts = scene.Parts();
         for (const PartLine& part : check.parts) {
@@ -371,9 +379,20 @@ int RunCheck(const std::vector<std::string>& args)
     CommandLine line(args);
     std::string formatName;
     bool json = false;
-    const int early = line.Parse(kUsage, {{"--format", &formatName, nullptr}, {"--json", nullptr, &json}});
+    std::string maxNodes;
+    std::string maxAttributes;
+    std::string maxNames;
+    const int early = line.Parse(kUsage, {{"--format", &formatName, nullptr},
+                                          {"--json", nullptr, &json},
+                                          {"--max-nodes", &maxNodes, nullptr},
+                                          {"--max-attributes", &maxAttributes, nullptr},
+                                          {"--max-names", &maxNames, nullptr}});
     if (early != CommandLine::kGoOn)
         return early;
+    DocumentLimits limits;
+    std::string badOption;
+    if (!LimitsFromOptions(maxNodes, maxAttributes, maxNames, limits, badOption))
+        return UsageError(badOption + " takes a number", kUsage);
     if (line.Operands().empty())
         return UsageError("check needs at least one file", kUsage);
     SideFileFormat forced = SideFileFormat::QelId;
@@ -404,7 +423,7 @@ int RunCheck(const std::vector<std::string>& args)
                 checks[i].verdict = part->second.second;
                 checks[i].verdict.text += ", as a part of " + paths[part->second.first];
             } else {
-                checks[i] = CheckOne(paths[i], formatName, forced);
+                checks[i] = CheckOne(paths[i], formatName, forced, limits);
                 if (!identity.empty())
                     byIdentity.emplace(identity, i);
                 for (const PartLine& p : checks[i].parts)

@@ -32,7 +32,7 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] = "usage: qelxml ids [--max-output BYTES] DOCUMENT.xml\n"
+const char kUsage[] = "usage: qelxml ids [--max-output BYTES] [LIMITS] DOCUMENT.xml\n"
                       "\n"
                       "Prints as JSON the persistent ids of the document's bodies: those written\n"
                       "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"
@@ -41,10 +41,13 @@ const char kUsage[] = "usage: qelxml ids [--max-output BYTES] DOCUMENT.xml\n"
                       "subset is refused. A side file is followed only inside the document's folder.\n"
                       "The exit status is 1 when the document or a side file cannot be read, a side\n"
                       "file is damaged or the output stopped at its limit; the reason goes to\n"
-                      "standard error.\n"
+                      "standard error. Each side file is read once, however many elements point\n"
+                      "to it: the later ones name the first (\"sameFileAs\").\n"
                       "\n"
                       "  --max-output BYTES  stop the listing after about this many bytes (default\n"
-                      "                      1073741824; 0 for no limit)\n";
+                      "                      1073741824; 0 for no limit)\n"
+                      "  LIMITS              --max-nodes N, --max-attributes N, --max-names N: what\n"
+                      "                      the document may hold, as for qelxml check (its --help)\n";
 
 void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
 {
@@ -76,9 +79,19 @@ int RunIds(const std::vector<std::string>& args)
 {
     CommandLine line(args);
     std::string maxOutput;
-    const int early = line.Parse(kUsage, {{"--max-output", &maxOutput, nullptr}});
+    std::string maxNodes;
+    std::string maxAttributes;
+    std::string maxNames;
+    const int early = line.Parse(kUsage, {{"--max-output", &maxOutput, nullptr},
+                                          {"--max-nodes", &maxNodes, nullptr},
+                                          {"--max-attributes", &maxAttributes, nullptr},
+                                          {"--max-names", &maxNames, nullptr}});
     if (early != CommandLine::kGoOn)
         return early;
+    DocumentLimits limits;
+    std::string badOption;
+    if (!LimitsFromOptions(maxNodes, maxAttributes, maxNames, limits, badOption))
+        return UsageError(badOption + " takes a number", kUsage);
     if (line.Operands().size() != 1)
         return UsageError("ids takes exactly one document", kUsage);
     std::uint64_t limit = kDefaultMaxOutput;
@@ -88,7 +101,7 @@ int RunIds(const std::vector<std::string>& args)
     const std::string problem = PathProblem(path);
     if (!problem.empty())
         return FileError(path, "cannot open: " + problem);
-    SceneDocument scene(path);
+    SceneDocument scene(path, limits);
     if (!scene.Load())
         return FileError(path, scene.Error());
 
@@ -126,6 +139,8 @@ int RunIds(const std::vector<std::string>& args)
 
     json.Key("sideFiles");
     json.BeginArray();
+    // The side files read so far, by their resolved path: each is read once.
+    std::map<std::string, std::string> read;
     for (DOMElement* element : scene.Named("SubObjectPersistentIdInfo")) {
         if (json.Stopped())
             break;
@@ -136,6 +151,15 @@ int RunIds(const std::vector<std::string>& args)
             json.String(link.path);
         else
             json.Null();
+        const auto earlier = link.file ? read.find(link.resolved) : read.end();
+        if (earlier != read.end()) {
+            json.Key("sameFileAs");
+            json.String(earlier->second);
+            json.EndObject();
+            continue;
+        }
+        if (link.file)
+            read.emplace(link.resolved, link.path);
         if (!link.file) {
             json.Key("error");
             json.String(link.error);

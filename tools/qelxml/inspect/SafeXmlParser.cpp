@@ -118,6 +118,15 @@ DOMDocument* SafeXmlParser::Parse(QEL::InputFile& file)
                   std::to_string(kMaxDocumentBytes) + " bytes the tool reads";
         return nullptr;
     }
+    // The counts first, in one pass with bounded memory: a document that
+    // would make the parser spend far more than its size is refused before
+    // the parser sees it.
+    DocumentShape shape;
+    if (!shape.Scan(file.Get(), kMaxDocumentBytes, m_limits)) {
+        m_refused = true;
+        m_error = "refused: " + shape.Reason();
+        return nullptr;
+    }
     FileSource source(file.Get());
     return Run(source);
 }

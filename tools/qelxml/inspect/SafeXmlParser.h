@@ -10,6 +10,8 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include "inspect/DocumentShape.h"
+
 namespace QEL {
 class InputFile;
 }  // namespace QEL
@@ -21,7 +23,9 @@ namespace qelxml {
 /// subset (where entities would be declared) is refused before anything of
 /// it is expanded; no DTD is loaded, no external entity is resolved (a
 /// document that needs one fails to parse), nothing is validated; at most
-/// kMaxDocumentBytes are read. With no entity declared, the expanded text is
+/// kMaxDocumentBytes are read, and a document whose shape (DocumentShape:
+/// nodes, attributes of one element, distinct names) exceeds the limits is
+/// refused before the parser sees it. With no entity declared, the expanded text is
 /// no longer than the document; entity expansion stays capped besides.
 /// Owns the parsed document.
 class SafeXmlParser {
@@ -33,6 +37,9 @@ public:
     ~SafeXmlParser();
     SafeXmlParser(const SafeXmlParser&) = delete;
     SafeXmlParser& operator=(const SafeXmlParser&) = delete;
+
+    /// What Parse() takes at most; the defaults until set.
+    void SetLimits(const DocumentLimits& limits) { m_limits = limits; }
 
     /// The document parsed from an open file, or null with Error() telling
     /// where and why parsing failed or the document was refused.
@@ -52,6 +59,7 @@ private:
     std::unique_ptr<xercesc::SecurityManager> m_security;
     std::unique_ptr<ErrorCollector> m_errors;
     std::unique_ptr<Parser> m_parser;
+    DocumentLimits m_limits;
     std::string m_error;
     bool m_refused = false;
 };

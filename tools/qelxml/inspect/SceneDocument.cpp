@@ -77,7 +77,12 @@ bool LooksLikeXml(std::FILE* file)
     return i < got && head[i] == '<';
 }
 
-SceneDocument::SceneDocument(const std::string& path) : m_path(path), m_path16(QEL::UTF8String(path)) {}
+SceneDocument::SceneDocument(const std::string& path, const DocumentLimits& limits)
+    : m_path(path),
+      m_path16(QEL::UTF8String(path))
+{
+    m_parser.SetLimits(limits);
+}
 
 bool SceneDocument::Load()
 {

@@ -36,7 +36,7 @@ struct SideFileLink {
 
 class SceneDocument {
 public:
-    explicit SceneDocument(const std::string& path);
+    explicit SceneDocument(const std::string& path, const DocumentLimits& limits = DocumentLimits());
 
     /// Opens and parses the document; false with Error() saying why
     /// ("cannot open: ...", "not an XML document ...", "cannot parse: ...",

@@ -5,6 +5,7 @@
 // on a successful close.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -71,30 +72,40 @@ TEST(SideFileOutputTest, PiecesAndPatchesReachTheFileInOrder)
         {"a patch split between file and buffer", {kBuffer - 4, 100}, {kBuffer + 50, kBuffer - 8, 0}},
         {"many pieces over several flushes", std::vector<std::size_t>(1000, 1000), {0, 123456, 999992, 262140}},
     };
+    // Each piece put whole, or filled into room the output hands out (a
+    // piece larger than the buffer gets none and is put whole).
     for (const PieceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        qeltest::TempDir dir;
-        const std::string path = dir.File("out.bin");
-        Bytes expected;
-        SideFileOutput out(U16(path));
-        ASSERT_TRUE(out.IsOpen());
-        unsigned seed = 0;
-        for (std::size_t size : c.pieces) {
-            const Bytes piece = Pattern(size, ++seed);
-            ASSERT_TRUE(out.Put(piece.data(), piece.size()));
-            expected.insert(expected.end(), piece.begin(), piece.end());
-            ASSERT_EQ(out.Position(), expected.size());
+        for (const bool intoRoom : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (intoRoom ? ", into room" : ", put whole"));
+            qeltest::TempDir dir;
+            const std::string path = dir.File("out.bin");
+            Bytes expected;
+            SideFileOutput out(U16(path));
+            ASSERT_TRUE(out.IsOpen());
+            unsigned seed = 0;
+            for (std::size_t size : c.pieces) {
+                const Bytes piece = Pattern(size, ++seed);
+                unsigned char* room = intoRoom && size != 0 ? out.Room(size) : nullptr;
+                if (room) {
+                    std::copy(piece.begin(), piece.end(), room);
+                } else {
+                    EXPECT_FALSE(intoRoom && size != 0 && size <= kBuffer) << "no room for " << size << " bytes";
+                    ASSERT_TRUE(out.Put(piece.data(), piece.size()));
+                }
+                expected.insert(expected.end(), piece.begin(), piece.end());
+                ASSERT_EQ(out.Position(), expected.size());
+            }
+            std::uint64_t value = 0x0102030405060708ull;
+            for (std::size_t at : c.patches) {
+                ASSERT_TRUE(out.PatchU64(at, value, little));
+                StoreLittle(expected, at, value);
+                value += 0x1111111111111111ull;
+            }
+            EXPECT_FALSE(qeltest::FileExists(path)) << "the target appears only on close";
+            ASSERT_TRUE(out.Close());
+            EXPECT_EQ(qeltest::ReadBytes(path), expected);
+            EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"out.bin"});
         }
-        std::uint64_t value = 0x0102030405060708ull;
-        for (std::size_t at : c.patches) {
-            ASSERT_TRUE(out.PatchU64(at, value, little));
-            StoreLittle(expected, at, value);
-            value += 0x1111111111111111ull;
-        }
-        EXPECT_FALSE(qeltest::FileExists(path)) << "the target appears only on close";
-        ASSERT_TRUE(out.Close());
-        EXPECT_EQ(qeltest::ReadBytes(path), expected);
-        EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"out.bin"});
     }
 }
 
@@ -112,6 +123,32 @@ TEST(SideFileOutputTest, NumbersAndStringsTakeTheByteOrderAskedFor)
                                                      "02 00 00 00 00 00 00 00 61 62"));
 }
 
+// Room is handed out for what the buffer can hold, never more: a larger
+// piece gets none and nothing is put for it; room that does not fit what
+// the buffer has left sends the buffer to the file first.
+TEST(SideFileOutputTest, RoomIsAtMostTheBuffer)
+{
+    qeltest::TempDir dir;
+    const std::string path = dir.File("out.bin");
+    SideFileOutput out(U16(path));
+    EXPECT_EQ(out.Room(kBuffer + 1), nullptr);
+    EXPECT_EQ(out.Position(), 0u);
+    EXPECT_FALSE(out.Failed());
+    ASSERT_TRUE(out.Put("ab", 2));
+    unsigned char* whole = out.Room(kBuffer);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(out.Position(), kBuffer + 2);
+    std::fill(whole, whole + kBuffer, 0x5A);
+    unsigned char* next = out.Room(8);
+    ASSERT_NE(next, nullptr);
+    std::fill(next, next + 8, 0x33);
+    ASSERT_TRUE(out.Close());
+    Bytes expected{'a', 'b'};
+    expected.resize(kBuffer + 2, 0x5A);
+    expected.resize(kBuffer + 10, 0x33);
+    EXPECT_EQ(qeltest::ReadBytes(path), expected);
+}
+
 TEST(SideFileOutputTest, PatchOutsideWhatWasPutIsRefusedAndSticks)
 {
     qeltest::TempDir dir;
@@ -122,6 +159,11 @@ TEST(SideFileOutputTest, PatchOutsideWhatWasPutIsRefusedAndSticks)
     EXPECT_FALSE(out.PatchU64(3, 1, false)) << "8 bytes from offset 3 reach past what was put";
     EXPECT_TRUE(out.Failed());
     EXPECT_FALSE(out.Put("x", 1));
+    EXPECT_FALSE(out.Put("", 0));
+    EXPECT_FALSE(out.PutU64(1, false));
+    EXPECT_EQ(out.Room(8), nullptr);
+    EXPECT_EQ(out.Room(0), nullptr);
+    EXPECT_EQ(out.Position(), 10u);
     EXPECT_FALSE(out.Close());
     EXPECT_EQ(qeltest::ReadBytes(path), qeltest::Hex("AA"));
     EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"out.bin"});

@@ -28,21 +28,37 @@ bool SideFileOutput::PutBeyondRoom(const void* data, std::uint64_t size)
 {
     if (Failed() || !IsOpen())
         return Fail();
-    if (size <= kBufferSize - Used()) {
-        // No buffer yet: the inline path had no room.
-        EnsureBuffer();
-        return Put(data, size);
-    }
-    if (!Flush())
+    if (size == 0)
+        return true;
+    if (size > kBufferSize - Used() && !Flush())
         return false;
     if (size < kBufferSize) {
+        // In the buffer, made now if the inline path had none.
         EnsureBuffer();
-        return Put(data, size);
+        std::memcpy(m_at, data, static_cast<std::size_t>(size));
+        m_at += size;
+        return true;
     }
     if (!m_file.Append(data, size))
         return Fail();
     m_written += size;
     return true;
+}
+
+unsigned char* SideFileOutput::RoomBeyondBuffer(std::size_t size)
+{
+    if (Failed() || !IsOpen()) {
+        Fail();
+        return nullptr;
+    }
+    if (size > kBufferSize)
+        return nullptr;
+    if (size > kBufferSize - Used() && !Flush())
+        return nullptr;
+    EnsureBuffer();
+    unsigned char* room = m_at;
+    m_at += size;
+    return room;
 }
 
 bool SideFileOutput::PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes)

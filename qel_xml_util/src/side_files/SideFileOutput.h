@@ -45,10 +45,9 @@ public:
     /// buffer, no buffer yet, a failed output) takes the checked path.
     bool Put(const void* data, std::uint64_t size)
     {
-        if (size > static_cast<std::uint64_t>(m_end - m_at))
+        if (size == 0 || size > static_cast<std::uint64_t>(m_end - m_at))
             return PutBeyondRoom(data, size);
-        if (size != 0)
-            std::memcpy(m_at, data, static_cast<std::size_t>(size));
+        std::memcpy(m_at, data, static_cast<std::size_t>(size));
         m_at += size;
         return true;
     }
@@ -68,6 +67,20 @@ public:
     {
         return PutU64(text.Bytes(), swapBytes) && Put(text.Value(), text.Bytes());
     }
+    /// Room for the next `size` bytes at the end of what was put, which the
+    /// caller then fills, every one of them, before anything else is put:
+    /// a piece whose size is known before its bytes are, put in one step.
+    /// Null, with nothing put, when anything has failed or `size` is larger
+    /// than the buffer (the caller then puts the piece in parts); for 0,
+    /// null unless the output is sound.
+    unsigned char* Room(std::size_t size)
+    {
+        if (size == 0 || size > static_cast<std::size_t>(m_end - m_at))
+            return RoomBeyondBuffer(size);
+        unsigned char* room = m_at;
+        m_at += size;
+        return room;
+    }
     /// Overwrites the 8 bytes at `offset`, which were put before; a patch
     /// that reaches past them fails the output.
     bool PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes);
@@ -83,6 +96,8 @@ private:
     std::size_t Used() const { return static_cast<std::size_t>(m_at - m_buffer.get()); }
     /// Put() of a piece larger than the room left, or with no room at all.
     bool PutBeyondRoom(const void* data, std::uint64_t size);
+    /// Room() when the buffer's room is too small.
+    unsigned char* RoomBeyondBuffer(std::size_t size);
     /// Makes the buffer on the first piece that needs it.
     void EnsureBuffer();
     /// Fails the output for good: no room for the inline path either.

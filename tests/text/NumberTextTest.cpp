@@ -20,6 +20,7 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 #include "support/DomTestUtil.h"
+#include "support/ExactDecimal.h"
 #include "support/XercesNumberReference.h"
 
 using QEL::XMLStrUtil;
@@ -240,6 +241,54 @@ TEST(NumberTextTest, DrawnTextsReadAsTheReferenceReadsThem)
     ExpectSameAsReference(u"1" + std::u16string(5000, u'0') + u"e-5000");
     ExpectSameAsReference(u"0." + std::u16string(400, u'0') +
                           u"24703282292062327208828439643411068618252990130716238221279284125033775364");
+}
+
+// The exact decimal value of a subnormal (up to 1,076 characters in fixed
+// notation) reads as that subnormal, sign kept, as the reference reads it;
+// any other text of a subnormal result (one digit more, one less, one
+// changed) reads as +0. Around them, the smallest normals read as they are.
+TEST(NumberTextTest, ExactSubnormalTextsKeepTheirValue)
+{
+    const std::uint64_t mantissas[] = {1, 2, 3, 0x123456789ABCD, 0x8000000000000, 0xFFFFFFFFFFFFF};
+    for (std::uint64_t mantissa : mantissas) {
+        for (std::uint64_t sign : {std::uint64_t{0}, std::uint64_t{1} << 63}) {
+            const std::uint64_t bits = sign | mantissa;
+            double value = 0;
+            std::memcpy(&value, &bits, sizeof value);
+            const std::string fixed = qeltest::ExactDecimal(value);
+            const std::string scientific = qeltest::ExactScientific(value);
+            const std::size_t e = scientific.find('e');
+            const std::string signText = sign ? "-" : "";
+            for (const std::string& text :
+                 {fixed, scientific, fixed + "000", signText + "00" + fixed.substr(sign ? 1 : 0),
+                  scientific.substr(0, e) + "00" + scientific.substr(e)}) {
+                const std::u16string xml(text.begin(), text.end());
+                double mine = -7.25;
+                EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(xml.c_str(), mine)) << text;
+                EXPECT_EQ(Bits(mine), bits) << text;
+                ExpectSameAsReference(xml);
+            }
+            std::string changed = fixed;
+            changed.back() = changed.back() == '9' ? '1' : static_cast<char>(changed.back() + 1);
+            for (const std::string& text : {fixed + "1", fixed.substr(0, fixed.size() - 1), changed,
+                                            scientific.substr(0, e) + "1" + scientific.substr(e)}) {
+                const std::u16string xml(text.begin(), text.end());
+                double mine = -7.25;
+                EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(xml.c_str(), mine)) << text;
+                EXPECT_EQ(Bits(mine), Bits(0.0)) << text;
+                ExpectSameAsReference(xml);
+            }
+        }
+    }
+    for (double normal : {std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
+                          std::nextafter(std::numeric_limits<double>::min(), 1.0)}) {
+        const std::string fixed = qeltest::ExactDecimal(normal);
+        ExpectSameAsReference(std::u16string(fixed.begin(), fixed.end()));
+        double mine = 0;
+        const std::string text = qeltest::ExactScientific(normal);
+        EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(std::u16string(text.begin(), text.end()).c_str(), mine));
+        EXPECT_EQ(Bits(mine), Bits(normal)) << text;
+    }
 }
 
 // A flag whose digits are introduced by a vertical tab is range-checked like

@@ -3,11 +3,13 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
 #include <system_error>
 #include <type_traits>
+#include <vector>
 
 namespace QEL {
 namespace NumberText {
@@ -94,6 +96,90 @@ bool AtLeastOne(const Char* digits, const Char* point, const Char* end, std::int
         }
     }
     return found && scale + exponent >= 0;
+}
+
+// The significant digits of a decimal number and the power of ten of the
+// last one: "0.00250" is "25" and -4. No leading or trailing zeros.
+struct Decimal {
+    std::string digits;
+    std::int64_t lastPower = 0;
+};
+
+// The exact decimal value of a subnormal double's magnitude, m * 2^-1074,
+// which is m * 5^1074 * 10^-1074: the integer m * 5^1074 is built in limbs
+// of nine decimal digits (at most 86 of them).
+Decimal ExactSubnormal(double magnitude)
+{
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &magnitude, sizeof bits);
+    std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
+    constexpr std::uint64_t kLimb = 1000000000;
+    std::vector<std::uint64_t> limbs;  // least significant first
+    for (; m != 0; m /= kLimb)
+        limbs.push_back(m % kLimb);
+    // 5^12 keeps every product below 2^64: 1074 = 12 * 89 + 6.
+    auto multiply = [&limbs](std::uint64_t factor) {
+        std::uint64_t carry = 0;
+        for (std::uint64_t& limb : limbs) {
+            const std::uint64_t product = limb * factor + carry;
+            limb = product % kLimb;
+            carry = product / kLimb;
+        }
+        for (; carry != 0; carry /= kLimb)
+            limbs.push_back(carry % kLimb);
+    };
+    for (int i = 0; i < 89; ++i)
+        multiply(244140625);
+    multiply(15625);
+    Decimal exact;
+    for (auto limb = limbs.rbegin(); limb != limbs.rend(); ++limb) {
+        char piece[10];
+        for (int i = 8; i >= 0; --i, *limb /= 10)
+            piece[i] = static_cast<char>('0' + *limb % 10);
+        exact.digits.append(piece, 9);
+    }
+    exact.digits.erase(0, exact.digits.find_first_not_of('0'));
+    const std::size_t last = exact.digits.find_last_not_of('0');
+    exact.lastPower = static_cast<std::int64_t>(exact.digits.size() - 1 - last) - 1074;
+    exact.digits.erase(last + 1);
+    return exact;
+}
+
+// The value of a mantissa [digits, end) (digits and at most one '.') times
+// 10^exponent.
+template <class Char>
+Decimal TextDecimal(const Char* digits, const Char* end, std::int64_t exponent)
+{
+    Decimal text;
+    std::int64_t fraction = 0;
+    bool afterPoint = false;
+    for (const Char* p = digits; p != end; ++p) {
+        if (*p == Char('.')) {
+            afterPoint = true;
+            continue;
+        }
+        fraction += afterPoint ? 1 : 0;
+        if (!text.digits.empty() || *p != Char('0'))
+            text.digits.push_back(static_cast<char>(*p));
+    }
+    const std::size_t last = text.digits.find_last_not_of('0');
+    const std::size_t trailing = last == std::string::npos ? 0 : text.digits.size() - 1 - last;
+    text.digits.erase(last == std::string::npos ? 0 : last + 1);
+    text.lastPower = exponent - fraction + static_cast<std::int64_t>(trailing);
+    return text;
+}
+
+// Whether the text is exactly the value of the subnormal `magnitude`: the C
+// library's reading then reports no underflow, and Xerces keeps the value.
+template <class Char>
+bool IsExactSubnormal(const Char* digits, const Char* mantissaEnd, std::int64_t exponent, double magnitude)
+{
+    const Decimal text = TextDecimal(digits, mantissaEnd, exponent);
+    // At most 767 significant digits: a longer text is no subnormal's value.
+    if (text.digits.size() > 800)
+        return false;
+    const Decimal exact = ExactSubnormal(magnitude);
+    return text.lastPower == exact.lastPower && text.digits == exact.digits;
 }
 
 // Rounds the ASCII text [begin, end) (digits, '.', exponent; no sign) to the
@@ -231,8 +317,10 @@ bool ParseDouble(const Char* begin, const Char* end, double& value)
     if (outOfRange) {
         // Beyond the largest double: an infinity; rounded to nothing: a zero.
         magnitude = AtLeastOne(digits, point, mantissaEnd, exponent) ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (magnitude != 0.0 && magnitude < DBL_MIN) {
-        value = 0.0;  // a subnormal result reads as +0, whatever its sign
+    } else if (magnitude != 0.0 && magnitude < DBL_MIN && !IsExactSubnormal(digits, mantissaEnd, exponent, magnitude)) {
+        // A subnormal result reads as +0, whatever its sign, unless the text
+        // is that subnormal's exact value.
+        value = 0.0;
         return true;
     }
     value = negative ? -magnitude : magnitude;

@@ -364,6 +364,53 @@ TEST(QelxmlDump, LongTextsAndLongOutputAreBounded)
     ExpectJson(r.out);
 }
 
+// --data hex under --max-output: a data string the limit cuts is marked
+// "truncated" on its own record, with the offset of the first byte not
+// shown, and the dump ends there with exit status 1.
+TEST(QelxmlDump, CutDataStringsAreMarkedOnTheirRecord)
+{
+    const Bytes golden = ReadBytes(ToolData("demo/scene.qelkorvane"));  // M1: 7 data bytes at 60, M2: 9 at 104
+    struct Case {
+        const char* limit;
+        const char* lastRecord;  // the last record listed, as it ends
+        std::uint64_t stop;
+    };
+    const std::vector<Case> cases = {
+        {"130",
+         "\"data\": \"\", \"truncated\": {\"offset\": 60, \"reason\": \"output limit reached: the data shows 0 "
+         "of 7 bytes\"}}\n  ],",
+         60},
+        {"234", "\"data\": \"51454c000102ff\"}\n  ],", 67},
+        {"284",
+         "\"data\": \"\", \"truncated\": {\"offset\": 104, \"reason\": \"output limit reached: the data shows 0 "
+         "of 9 bytes\"}}\n  ],",
+         104},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        const ToolResult r = DumpBytes(golden, "scene.qelkorvane", {"--data", "hex", "--max-output", c.limit});
+        EXPECT_EQ(r.status, 1);
+        ExpectJson(r.out);
+        EXPECT_NE(r.out.find(c.lastRecord), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("\n  \"truncated\": {\"offset\": " + std::to_string(c.stop) + ", "), std::string::npos)
+            << r.out;
+        EXPECT_NE(r.err.find("at offset " + std::to_string(c.stop) + "; the dump is not complete"), std::string::npos)
+            << r.err;
+    }
+
+    // Data longer than the input window is cut between its pieces.
+    Bytes big = Hex("01 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 4B | 00 00 00 00 00 00 00 00 | 00 60 09 00 00 "
+                    "00 00 00");
+    big.resize(big.size() + 0x96000, 0xAB);
+    const ToolResult r = DumpBytes(big, "big.qelkorvane", {"--data", "hex", "--max-output", "2000"});
+    EXPECT_EQ(r.status, 1);
+    ExpectJson(r.out);
+    const std::size_t mark = r.out.find("\"truncated\": {\"offset\": ");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_NE(r.out.find(" of 614400 bytes\"}}", mark), std::string::npos) << r.out.substr(mark);
+    EXPECT_EQ(r.out.find("the data shows 0 of"), std::string::npos);
+}
+
 TEST(QelxmlDump, FileErrorsNameThePathAndTheReason)
 {
     TempDir dir;

@@ -208,14 +208,24 @@ public:
         m_json.Key("data");
         m_json.BeginString();
         std::string hex;
+        std::uint64_t shown = 0;
         data.ReadPieces([&](const unsigned char* bytes, std::size_t size) {
             if (m_json.Stopped())
                 return;
             hex.clear();
             AppendHex(hex, bytes, size);
             m_json.AppendRaw(hex.data(), hex.size());
+            shown += size;
         });
         m_json.EndString();
+        // A data string the output limit cut is marked on its own record,
+        // and the listing stops at the first byte not shown.
+        if (shown < length && m_json.Stopped() && !m_json.Failed()) {
+            OffsetReasonMember(m_json, "truncated", offset + shown,
+                               "output limit reached: the data shows " + std::to_string(shown) + " of " +
+                                   std::to_string(length) + " bytes");
+            StopAt(offset + shown);
+        }
     }
     void EndRecord() override
     {

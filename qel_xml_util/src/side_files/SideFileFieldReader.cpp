@@ -45,7 +45,8 @@ bool SideFileFieldReader::ReadText(SideFileText& text, std::uint64_t keep, const
         return Fail(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " + Bytes(Left()) +
                             " left");
     const std::uint64_t kept = std::min(length, keep);
-    const unsigned char* data = nullptr;
+    static const unsigned char kNone = 0;
+    const unsigned char* data = &kNone;
     if ((kept != 0 && !m_in.ReadRun(kept, m_scratch, data)) || (length != kept && !m_in.Skip(length - kept)))
         return Fail(at + 8, std::string("read error in the ") + what);
     text.offset = at;

@@ -12,8 +12,8 @@
 namespace QEL {
 
 /// A text field (a length word, then that many bytes) as far as its reader
-/// keeps it. `bytes` holds the first `kept` of its `length` bytes and is
-/// valid until the next read.
+/// keeps it. `bytes` holds the first `kept` of its `length` bytes (never
+/// null) and is valid until the next read.
 struct SideFileText {
     /// Offset of the length word.
     std::uint64_t offset = 0;

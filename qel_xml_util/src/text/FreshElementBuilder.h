@@ -6,9 +6,9 @@
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
-XERCES_CPP_NAMESPACE_BEGIN
+namespace XERCES_CPP_NAMESPACE {
 class DOMDocumentImpl;
-XERCES_CPP_NAMESPACE_END
+}  // namespace XERCES_CPP_NAMESPACE
 
 namespace QEL {
 
@@ -20,14 +20,22 @@ namespace QEL {
 /// constant name cannot fail them. The nodes are those the DOM calls would
 /// make, in the same order, and serialise to the same bytes.
 ///
-/// The fast calls are taken only for a Xerces document without a document
-/// type (whose declarations could give elements default attributes);
-/// otherwise every call is the plain DOM call. The subtree joins the
+/// The fast calls go through Xerces' implementation classes and members
+/// (DOMDocumentImpl::createElementNoCheck, DOMAttrImpl::setValueFast,
+/// DOMAttrMapImpl::setNamedItemFast, DOMElementImpl's fAttributes and
+/// fParent), so they exist only in a build with QEL_XERCES_DOM_SHORTCUTS
+/// (CMake checks that those headers and members are there). They are taken
+/// only for a Xerces document without a document type (whose declarations
+/// could give elements default attributes); otherwise every call is the
+/// plain DOM call. The subtree joins the
 /// document's tree through the plain `appendChild` of its caller, which
 /// also tells the document's live node lists and ranges about it.
 class FreshElementBuilder {
 public:
     explicit FreshElementBuilder(xercesc::DOMDocument* document);
+
+    /// Whether the fast calls are taken for this document.
+    bool TakesShortcuts() const { return m_fast != nullptr; }
 
     /// A new element named `name`, which must be a valid XML name.
     xercesc::DOMElement* Element(const XMLCh* name) const;

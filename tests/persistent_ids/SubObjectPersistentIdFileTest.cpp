@@ -150,6 +150,27 @@ TEST_P(SubObjectPersistentIdFileTest, TheLittleEndianRecordIsTheDocumentedOne)
                                       "00 00 00 00 00 00 00 02 | 00 00 00 00 00 00 00 07 | FF FF FF FF FF FF FF FE"));
 }
 
+// Data ids of every length from 1 to 40 bytes (short ones are copied in
+// words), each byte different, one after the other in one record.
+TEST_P(SubObjectPersistentIdFileTest, DataIdsOfEveryShortLengthKeepTheirBytes)
+{
+    Entries entries;
+    Bytes expected;
+    PutText(expected, "B1", Swap());
+    PutU64(expected, 40, Swap());
+    for (std::size_t length = 1; length <= 40; ++length) {
+        std::string dataId;
+        for (std::size_t i = 0; i < length; ++i)
+            dataId.push_back(static_cast<char>('!' + (i * 7 + length) % 90));
+        entries.push_back({dataId, PersistentIdSetSet{PersistentIdSet{static_cast<int>(length)}}});
+        PutText(expected, dataId, Swap());
+        PutU64(expected, 1, Swap());
+        PutU64(expected, 1, Swap());
+        PutU64(expected, length, Swap());
+    }
+    EXPECT_EQ(Encode("B1", entries), expected);
+}
+
 TEST_P(SubObjectPersistentIdFileTest, DecodesWhatTheFlagEncoded)
 {
     OwnedMaps out;

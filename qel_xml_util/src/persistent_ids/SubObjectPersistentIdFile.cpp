@@ -50,8 +50,14 @@ struct RoomSink {
     }
     void Bytes(const char* data, std::size_t size)
     {
-        if (size != 0)
+        // Data ids are mostly short: 8 to 16 bytes go as two overlapping
+        // words, each read within the id's own bytes.
+        if (size >= 8 && size <= 16) {
+            std::memcpy(at, data, 8);
+            std::memcpy(at + size - 8, data + size - 8, 8);
+        } else if (size != 0) {
             std::memcpy(at, data, size);
+        }
         at += size;
     }
 };

@@ -214,8 +214,8 @@ const bool kRegistered = [] {
         }
     }
     qelbench::DeclareRatio("MaterialWrite", 1.5, "6");
-    qelbench::DeclareRatio("MaterialRead", 1.3, "1", "10000x4KiB");
-    qelbench::DeclareRatio("MaterialRead", 0, "", "10000x4KiB", "fresh");
+    qelbench::DeclareRatio("MaterialRead", 0, "", "10000x4KiB");
+    qelbench::DeclareRatio("MaterialRead", 1.0, "1", "10000x4KiB", "fresh");
     qelbench::DeclareRatio("MaterialRead", 0, "", "100x4MiB");
     qelbench::DeclareRatio("MaterialRead", 1.1, "2", "100x4MiB", "fresh");
     return true;

@@ -224,7 +224,7 @@ const bool kRegistered = [] {
     Sizes(benchmark::RegisterBenchmark("SideFileLoad/base", LoadBase));
     benchmark::RegisterBenchmark("SideFileLoadPeak/lib", LoadPeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
     benchmark::RegisterBenchmark("SideFileWritePeak/lib", WritePeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
-    qelbench::DeclareRatio("SideFileWrite", 2.0, "6");
+    qelbench::DeclareRatio("SideFileWrite", 1.2, "7");
     qelbench::DeclareRatio("SideFileLoad", 1.5, "6");
     qelbench::DeclareScaling("SideFileWrite", 1.3, "5");
     qelbench::DeclareScaling("SideFileLoad", 1.3, "5");

@@ -154,9 +154,7 @@ TEST(XStrTest, EightBitStringsAreReadAsUtf8)
 
 TEST(XStrTest, FrameworkAndStandardStringsAreReadAsUtf8LikeCharPointers)
 {
-    const char* const texts[] = {"", "Path",
-                                 "Stra\xC3\x9F"
-                                 "e \xF0\x9F\x98\x80"};
+    const char* const texts[] = {"", "Path", "Stra\xC3\x9F\x65 \xF0\x9F\x98\x80"};  // \x65 is 'e'
     for (const char* text : texts) {
         const std::string expected = Utf8(XStr(text).unicodeForm());
         EXPECT_EQ(Utf8(XStr(QEL::UTF8String(text)).unicodeForm()), expected) << text;

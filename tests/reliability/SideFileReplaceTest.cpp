@@ -21,7 +21,6 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/filesystem.hpp>
@@ -38,6 +37,7 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 using QEL::UTF16String;
@@ -173,48 +173,32 @@ enum class FullDisk {
     FileSizeLimit,    // RLIMIT_FSIZE of 64 KiB, SIGXFSZ ignored
 };
 
-// What the child found, one bit each; 0 is the sound outcome.
-enum : int {
-    kCloseAnsweredTrue = 1,
-    kPreviousChanged = 2,
-    kTemporaryLeft = 4,
-    kPreviousUnreadable = 8,
-    kSetUpFailed = 64,
-    kNoSmallFileSystem = 100,
-};
+// The child's answer when no small file system could be mounted.
+constexpr int kNoSmallFileSystem = 100;
 
 // In a child process: a previous side file of one record, then 100
 // records of about 1 KB on a disk with 64 KiB room.
 int OnAFullDisk(FullDisk disk, const WriterKind& kind, const std::string& folder)
 {
-    const pid_t child = fork();
-    if (child == 0) {
+    return InChild([&] {
         constexpr rlim_t kRoom = 64 * 1024;
         if (disk == FullDisk::SmallFileSystem &&
             (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
              mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0))
-            _exit(kNoSmallFileSystem);
+            return kNoSmallFileSystem;
         if (!kind.write(folder, 1, true))
-            _exit(kSetUpFailed);
+            return static_cast<int>(kSetUpFailed);
         const Bytes before = ReadBytes(folder + "/" + kind.target);
         if (disk == FullDisk::FileSizeLimit) {
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{kRoom, kRoom};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(kSetUpFailed);
+                return static_cast<int>(kSetUpFailed);
         }
-        int found = kind.write(folder, 100, true) ? kCloseAnsweredTrue : 0;
-        if (ReadBytes(folder + "/" + kind.target) != before)
-            found |= kPreviousChanged;
-        if (FolderNames(folder) != std::vector<std::string>{kind.target})
-            found |= kTemporaryLeft;
-        if (kind.readBack(folder) != 1)
-            found |= kPreviousUnreadable;
-        _exit(found);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : kSetUpFailed;
+        const bool closed = kind.write(folder, 100, true);
+        return WriteOutcomeOf(closed, folder, kind.target, before) |
+               (kind.readBack(folder) != 1 ? kPreviousUnreadable : 0);
+    });
 }
 
 class SideFileReplaceTest : public ::testing::Test {
@@ -401,21 +385,12 @@ TEST_F(SideFileReplaceTest, ATargetTheProcessCouldNotWriteIsRefused)
             ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
         }
         ASSERT_EQ(chmod(target.c_str(), 0444), 0);
-        const pid_t child = fork();
-        if (child == 0) {
+        const int found = InChild([&] {
             if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-                _exit(kSetUpFailed);
-            int found = kind.write(folder, 2, true) ? kCloseAnsweredTrue : 0;
-            if (ReadBytes(target) != before)
-                found |= kPreviousChanged;
-            if (FolderNames(folder) != std::vector<std::string>{kind.target})
-                found |= kTemporaryLeft;
-            _exit(found);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 2: changed, 4: temporary left, 64: no such user";
+                return static_cast<int>(kSetUpFailed);
+            return WriteOutcomeOf(kind.write(folder, 2, true), folder, kind.target, before);
+        });
+        EXPECT_EQ(found, 0) << "1: replaced, 2: changed, 4: temporary left, 64: no such user";
         struct stat info;
         ASSERT_EQ(stat(target.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0444u);

@@ -22,7 +22,6 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #if defined(__linux__)
@@ -40,6 +39,7 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/ChildProcess.h"
 #include "support/DomTestUtil.h"
 #include "support/SideFileModel.h"
 #include "support/TempDir.h"
@@ -124,17 +124,14 @@ bool WriteBodies(const std::string& documentPath, int bodies, int bigAt = -1)
 template <typename Write>
 int WithFileSizeLimit(std::uint64_t limit, Write write)
 {
-    pid_t child = fork();
-    if (child == 0) {
+    const int answer = InChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
         if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
-            _exit(255);
-        _exit(write());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return 255;
+        return static_cast<int>(write());
+    });
+    return answer == kSetUpFailed ? -1 : answer;
 }
 
 // File size limits to try for a file of `size` bytes: every byte of the
@@ -196,14 +193,6 @@ const std::vector<OpenWriter>& OpenWriters()
     return writers;
 }
 
-// What a child found, one bit each; 0 is the sound outcome.
-enum : int {
-    kCloseAnsweredTrue = 1,
-    kPreviousChanged = 2,
-    kTemporaryLeft = 4,
-    kSetUpFailed = 64,
-};
-
 class WriterFaultTest : public ::testing::Test {
 protected:
     // A fresh folder holding a previous side file `target` of four bytes.
@@ -229,13 +218,11 @@ TEST_F(WriterFaultTest, ALimitLiftedMidRecordStillFailsTheClose)
     for (const OpenWriter& kind : OpenWriters()) {
         SCOPED_TRACE(kind.name);
         const std::string folder = FolderWithPrevious(kind.target);
-        const std::string target = folder + "/" + kind.target;
-        const pid_t child = fork();
-        if (child == 0) {
+        const int found = InChild([&] {
             std::signal(SIGXFSZ, SIG_IGN);
             rlimit unlimited{};
             if (getrlimit(RLIMIT_FSIZE, &unlimited) != 0)
-                _exit(kSetUpFailed);
+                return static_cast<int>(kSetUpFailed);
             const rlimit full{64 * 1024, unlimited.rlim_max};
             bool limited = true;
             // Record 1 is larger than the output buffer: written under the
@@ -247,19 +234,11 @@ TEST_F(WriterFaultTest, ALimitLiftedMidRecordStillFailsTheClose)
                     limited = limited && setrlimit(RLIMIT_FSIZE, &unlimited) == 0;
             });
             if (!limited)
-                _exit(kSetUpFailed);
-            int found = closed ? kCloseAnsweredTrue : 0;
-            if (ReadBytes(target) != kPrevious)
-                found |= kPreviousChanged;
-            if (FolderNames(folder) != std::vector<std::string>{kind.target})
-                found |= kTemporaryLeft;
-            _exit(found);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: a file with a gap reported as written, 2: previous file changed, "
-                                             "4: temporary left, 64: limits not set";
+                return static_cast<int>(kSetUpFailed);
+            return WriteOutcomeOf(closed, folder, kind.target, kPrevious);
+        });
+        EXPECT_EQ(found, 0) << "1: a file with a gap reported as written, 2: previous file changed, "
+                               "4: temporary left, 64: limits not set";
     }
 }
 

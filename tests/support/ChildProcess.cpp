@@ -1,0 +1,36 @@
+#include "support/ChildProcess.h"
+
+#if !defined(_WIN32)
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/TempDir.h"
+
+namespace qeltest {
+
+int WriteOutcomeOf(bool closed, const std::string& folder, const std::string& target,
+                   const std::vector<std::uint8_t>& previous)
+{
+    int found = closed ? kCloseAnsweredTrue : 0;
+    if (ReadBytes(folder + "/" + target) != previous)
+        found |= kPreviousChanged;
+    if (FolderNames(folder) != std::vector<std::string>{target})
+        found |= kTemporaryLeft;
+    return found;
+}
+
+int InChild(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(body());
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child)
+        return kSetUpFailed;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : kSetUpFailed;
+}
+
+}  // namespace qeltest
+
+#endif

@@ -169,38 +169,43 @@ TEST(XMLKorvaneStyle, ReplacedAssetGoesBackToTheCaller)
     EXPECT_EQ(qeltest::LeaksNow(), 0);
 }
 
+// The copy and assignment tests run twice: the source sets the even rows,
+// then the odd ones, so that every value is copied both specified and not.
 TEST(XMLKorvaneStyle, CopyHoldsADuplicateOfEverything)
 {
-    auto rows = qeltest::MaterialStyleRows();
-    auto source = std::make_unique<XMLKorvaneStyle>(NewStyle());
-    for (std::size_t i = 0; i < rows.size(); i += 2)
-        rows[i].setFirst(*source);
-    source->SetKorvaneLibraryId(UTF16String(u"lib"));
-    source->SetAssetInstanceVersionGUID(UTF16String(u"guid"));
-    source->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("x")));
-    KorvaneSerializedAsset* asset = MakeAsset("asset text", std::string("\x00\x01\xFF\x7F", 4));
-    source->SetSerializedAsset(asset);
+    for (std::size_t first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "even rows set" : "odd rows set");
+        auto rows = qeltest::MaterialStyleRows();
+        auto source = std::make_unique<XMLKorvaneStyle>(NewStyle());
+        for (std::size_t i = first; i < rows.size(); i += 2)
+            rows[i].setFirst(*source);
+        source->SetKorvaneLibraryId(UTF16String(u"lib"));
+        source->SetAssetInstanceVersionGUID(UTF16String(u"guid"));
+        source->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("x")));
+        KorvaneSerializedAsset* asset = MakeAsset("asset text", std::string("\x00\x01\xFF\x7F", 4));
+        source->SetSerializedAsset(asset);
 
-    XMLKorvaneStyle copy(*source);
-    EXPECT_EQ(Everything(copy), Everything(*source));
-    ASSERT_NE(copy.SerializedAsset(), nullptr);
-    EXPECT_NE(copy.SerializedAsset(), asset);
-    EXPECT_NE(copy.SerializedAsset()->data, asset->data);
+        XMLKorvaneStyle copy(*source);
+        EXPECT_EQ(Everything(copy), Everything(*source));
+        ASSERT_NE(copy.SerializedAsset(), nullptr);
+        EXPECT_NE(copy.SerializedAsset(), asset);
+        EXPECT_NE(copy.SerializedAsset()->data, asset->data);
 
-    // Changes to either side stay there.
-    const std::string sourceBefore = Everything(*source);
-    for (std::size_t i = 1; i < rows.size(); i += 2)
-        rows[i].setFirst(copy);
-    copy.SetAssetDefinitionId(UTF16String(u"def"));
-    copy.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("copy")));
-    EXPECT_EQ(Everything(*source), sourceBefore);
-    asset->data[0] = 'Z';
-    EXPECT_EQ(Bytes(copy.SerializedAsset()), std::string("\x00\x01\xFF\x7F", 4));
+        // Changes to either side stay there.
+        const std::string sourceBefore = Everything(*source);
+        for (std::size_t i = 1 - first; i < rows.size(); i += 2)
+            rows[i].setFirst(copy);
+        copy.SetAssetDefinitionId(UTF16String(u"def"));
+        copy.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("copy")));
+        EXPECT_EQ(Everything(*source), sourceBefore);
+        asset->data[0] = 'Z';
+        EXPECT_EQ(Bytes(copy.SerializedAsset()), std::string("\x00\x01\xFF\x7F", 4));
 
-    // The copy's asset survives its source.
-    const std::string copyBefore = Everything(copy);
-    source.reset();
-    EXPECT_EQ(Everything(copy), copyBefore);
+        // The copy's asset survives its source.
+        const std::string copyBefore = Everything(copy);
+        source.reset();
+        EXPECT_EQ(Everything(copy), copyBefore);
+    }
 }
 
 TEST(XMLKorvaneStyle, CopiesOfEmptyAndMissingAssets)
@@ -220,30 +225,36 @@ TEST(XMLKorvaneStyle, CopiesOfEmptyAndMissingAssets)
 
 TEST(XMLKorvaneStyle, AssignmentReleasesTheTargetsAssetAndDuplicatesTheSources)
 {
-    XMLKorvaneStyle source = NewStyle("SRC");
-    source.SetSerializedAsset(MakeAsset("S", "source bytes"));
-    source.SetShininess(8.0);
+    for (std::size_t first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "even rows set" : "odd rows set");
+        auto rows = qeltest::MaterialStyleRows();
+        XMLKorvaneStyle source = NewStyle("SRC");
+        source.SetSerializedAsset(MakeAsset("S", "source bytes"));
+        for (std::size_t i = first; i < rows.size(); i += 2)
+            rows[i].setFirst(source);
+        {
+            XMLKorvaneStyle target = NewStyle("DST");
+            target.SetSerializedAsset(MakeAsset("T", "target bytes"));
+            for (const auto& row : rows)
+                row.setSecond(target);
+            target.SetKorvaneLibraryId(UTF16String(u"old lib"));
+            XMLKorvaneStyle& result = (target = source);
+            EXPECT_EQ(&result, &target);
+            // Values the source never set are not specified in the target.
+            EXPECT_EQ(Everything(target), Everything(source));
+            EXPECT_NE(target.SerializedAsset(), source.SerializedAsset());
 
-    {
-        XMLKorvaneStyle target = NewStyle("DST");
-        target.SetSerializedAsset(MakeAsset("T", "target bytes"));
-        target.SetDiffuseFactor(0.5);
-        target.SetKorvaneLibraryId(UTF16String(u"old lib"));
-        XMLKorvaneStyle& result = (target = source);
-        EXPECT_EQ(&result, &target);
-        EXPECT_EQ(Everything(target), Everything(source));
-        EXPECT_NE(target.SerializedAsset(), source.SerializedAsset());
+            XMLKorvaneStyle& self = target;
+            target = self;
+            EXPECT_EQ(Everything(target), Everything(source));
 
-        XMLKorvaneStyle& self = target;
-        target = self;
-        EXPECT_EQ(Everything(target), Everything(source));
-
-        // A source without an asset leaves the target without one.
-        target = NewStyle("BARE");
-        EXPECT_EQ(target.SerializedAsset(), nullptr);
-        EXPECT_EQ(target.Id(), UTF8String("BARE"));
+            // A source without an asset leaves the target without one.
+            target = NewStyle("BARE");
+            EXPECT_EQ(target.SerializedAsset(), nullptr);
+            EXPECT_EQ(target.Id(), UTF8String("BARE"));
+        }
+        EXPECT_EQ(Bytes(source.SerializedAsset()), "source bytes");
     }
-    EXPECT_EQ(Bytes(source.SerializedAsset()), "source bytes");
     EXPECT_EQ(qeltest::LeaksNow(), 0);
 }
 

@@ -57,53 +57,61 @@ TEST(XMLStyle, CutoutTextureStaysTheFrameworksAnswer)
     }
 }
 
+// Each copy and assignment test runs twice: the source sets the even rows,
+// then the odd ones, so that every value is copied both specified and not.
 TEST(XMLStyle, CopyAnswersLikeItsSourceAndStaysIndependent)
 {
-    auto rows = qeltest::RenderStyleRows();
-    auto source = std::make_unique<XMLStyle>(NewStyle());
-    for (std::size_t i = 0; i < rows.size(); i += 2)
-        rows[i].setFirst(*source);
-    source->SetVersionPersistentId(UTF8String("vp"));
-    source->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("x")));
+    for (std::size_t first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "even rows set" : "odd rows set");
+        auto rows = qeltest::RenderStyleRows();
+        auto source = std::make_unique<XMLStyle>(NewStyle());
+        for (std::size_t i = first; i < rows.size(); i += 2)
+            rows[i].setFirst(*source);
+        source->SetVersionPersistentId(UTF8String("vp"));
+        source->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("x")));
 
-    XMLStyle copy(*source);
-    EXPECT_EQ(Everything(copy), Everything(*source));
+        XMLStyle copy(*source);
+        EXPECT_EQ(Everything(copy), Everything(*source));
 
-    const std::string sourceBefore = Everything(*source);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i].setSecond(copy);
-    copy.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("copy")));
-    EXPECT_EQ(Everything(*source), sourceBefore);
+        const std::string sourceBefore = Everything(*source);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i].setSecond(copy);
+        copy.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("copy")));
+        EXPECT_EQ(Everything(*source), sourceBefore);
 
-    const std::string copyBefore = Everything(copy);
-    source.reset();
-    EXPECT_EQ(Everything(copy), copyBefore);
+        const std::string copyBefore = Everything(copy);
+        source.reset();
+        EXPECT_EQ(Everything(copy), copyBefore);
+    }
 }
 
 TEST(XMLStyle, AssignmentAnswersLikeItsSourceAndStaysIndependent)
 {
-    auto rows = qeltest::RenderStyleRows();
-    XMLStyle source = NewStyle("SRC");
-    for (std::size_t i = 1; i < rows.size(); i += 2)
-        rows[i].setFirst(source);
+    for (std::size_t first : {0, 1}) {
+        SCOPED_TRACE(first == 0 ? "even rows set" : "odd rows set");
+        auto rows = qeltest::RenderStyleRows();
+        XMLStyle source = NewStyle("SRC");
+        for (std::size_t i = first; i < rows.size(); i += 2)
+            rows[i].setFirst(source);
 
-    XMLStyle target = NewStyle("DST");
-    for (const auto& row : rows)
-        row.setSecond(target);
-    target.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("target")));
+        XMLStyle target = NewStyle("DST");
+        for (const auto& row : rows)
+            row.setSecond(target);
+        target.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("target")));
 
-    XMLStyle& result = (target = source);
-    EXPECT_EQ(&result, &target);
-    // Values the source never set are not specified in the target either.
-    EXPECT_EQ(Everything(target), Everything(source));
+        XMLStyle& result = (target = source);
+        EXPECT_EQ(&result, &target);
+        // Values the source never set are not specified in the target either.
+        EXPECT_EQ(Everything(target), Everything(source));
 
-    const std::string sourceBefore = Everything(source);
-    rows[0].setSecond(target);
-    EXPECT_EQ(Everything(source), sourceBefore);
+        const std::string sourceBefore = Everything(source);
+        rows[0].setSecond(target);
+        EXPECT_EQ(Everything(source), sourceBefore);
 
-    XMLStyle& self = target;
-    target = self;
-    EXPECT_EQ(rows[0].query(target), (Answer{kIsValueSpecified_Yes, rows[0].second}));
+        XMLStyle& self = target;
+        target = self;
+        EXPECT_EQ(rows[0].query(target), (Answer{kIsValueSpecified_Yes, rows[0].second}));
+    }
 }
 
 TEST(XMLStyle, DeletingThroughAnyInterfaceReleasesEverything)

@@ -48,70 +48,22 @@ XMLKorvaneStyle::XMLKorvaneStyle(const UTF8String& id, const UTF16String& label)
 XMLKorvaneStyle::XMLKorvaneStyle(const XMLKorvaneStyle& other)
     : IKorvaneRenderStyle(other),
       XMLObject(other),
-      m_libraryId(other.m_libraryId),
-      m_assetDefinitionId(other.m_assetDefinitionId),
-      m_assetInstanceVersionGuid(other.m_assetInstanceVersionGuid),
-      m_diffuseColorSpecified(other.m_diffuseColorSpecified),
-      m_ambientColorSpecified(other.m_ambientColorSpecified),
-      m_emissionColorSpecified(other.m_emissionColorSpecified),
-      m_specularColorSpecified(other.m_specularColorSpecified),
-      m_diffuseFactorSpecified(other.m_diffuseFactorSpecified),
-      m_ambientFactorSpecified(other.m_ambientFactorSpecified),
-      m_emissionFactorSpecified(other.m_emissionFactorSpecified),
-      m_specularFactorSpecified(other.m_specularFactorSpecified),
-      m_shininessSpecified(other.m_shininessSpecified),
-      m_transparencySpecified(other.m_transparencySpecified),
-      m_diffuseColor(other.m_diffuseColor),
-      m_ambientColor(other.m_ambientColor),
-      m_emissionColor(other.m_emissionColor),
-      m_specularColor(other.m_specularColor),
-      m_diffuseFactor(other.m_diffuseFactor),
-      m_ambientFactor(other.m_ambientFactor),
-      m_emissionFactor(other.m_emissionFactor),
-      m_specularFactor(other.m_specularFactor),
-      m_shininess(other.m_shininess),
-      m_transparency(other.m_transparency)
-{
-    // Last, so that nothing after it can throw and leak the duplicate.
-    m_asset = Duplicate(other.m_asset).release();
-}
+      m_values(other.m_values),
+      // Last, so that nothing after it can throw and leak the duplicate.
+      m_asset(Duplicate(other.m_asset).release())
+{}
 
 XMLKorvaneStyle& XMLKorvaneStyle::operator=(const XMLKorvaneStyle& other)
 {
     if (this == &other)
         return *this;
     std::unique_ptr<KorvaneSerializedAsset> asset = Duplicate(other.m_asset);
-    UTF16String libraryId(other.m_libraryId);
-    UTF16String assetDefinitionId(other.m_assetDefinitionId);
-    UTF16String assetInstanceVersionGuid(other.m_assetInstanceVersionGuid);
+    Values values(other.m_values);
     XMLObject::operator=(other);
     IKorvaneRenderStyle::operator=(other);
-
     delete m_asset;
     m_asset = asset.release();
-    m_libraryId = std::move(libraryId);
-    m_assetDefinitionId = std::move(assetDefinitionId);
-    m_assetInstanceVersionGuid = std::move(assetInstanceVersionGuid);
-    m_diffuseColorSpecified = other.m_diffuseColorSpecified;
-    m_ambientColorSpecified = other.m_ambientColorSpecified;
-    m_emissionColorSpecified = other.m_emissionColorSpecified;
-    m_specularColorSpecified = other.m_specularColorSpecified;
-    m_diffuseFactorSpecified = other.m_diffuseFactorSpecified;
-    m_ambientFactorSpecified = other.m_ambientFactorSpecified;
-    m_emissionFactorSpecified = other.m_emissionFactorSpecified;
-    m_specularFactorSpecified = other.m_specularFactorSpecified;
-    m_shininessSpecified = other.m_shininessSpecified;
-    m_transparencySpecified = other.m_transparencySpecified;
-    m_diffuseColor = other.m_diffuseColor;
-    m_ambientColor = other.m_ambientColor;
-    m_emissionColor = other.m_emissionColor;
-    m_specularColor = other.m_specularColor;
-    m_diffuseFactor = other.m_diffuseFactor;
-    m_ambientFactor = other.m_ambientFactor;
-    m_emissionFactor = other.m_emissionFactor;
-    m_specularFactor = other.m_specularFactor;
-    m_shininess = other.m_shininess;
-    m_transparency = other.m_transparency;
+    m_values = std::move(values);
     return *this;
 }
 
@@ -158,142 +110,132 @@ const KorvaneSerializedAsset* XMLKorvaneStyle::SerializedAsset() const
 
 void XMLKorvaneStyle::SetKorvaneLibraryId(const UTF16String& value)
 {
-    m_libraryId = value;
+    m_values.libraryId = value;
 }
 
 void XMLKorvaneStyle::SetAssetDefinitionId(const UTF16String& value)
 {
-    m_assetDefinitionId = value;
+    m_values.assetDefinitionId = value;
 }
 
 void XMLKorvaneStyle::SetAssetInstanceVersionGUID(const UTF16String& value)
 {
-    m_assetInstanceVersionGuid = value;
+    m_values.assetInstanceVersionGuid = value;
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::KorvaneLibraryId(UTF16String& value)
 {
-    return AnswerId(m_libraryId, value);
+    return AnswerId(m_values.libraryId, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::AssetDefinitionId(UTF16String& value)
 {
-    return AnswerId(m_assetDefinitionId, value);
+    return AnswerId(m_values.assetDefinitionId, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::AssetInstanceVersionGUID(UTF16String& value)
 {
-    return AnswerId(m_assetInstanceVersionGuid, value);
+    return AnswerId(m_values.assetInstanceVersionGuid, value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::DiffuseColor(Color& value) const
 {
-    return AnswerValue(m_diffuseColorSpecified, m_diffuseColor, value);
+    return m_values.diffuseColor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::AmbientColor(Color& value) const
 {
-    return AnswerValue(m_ambientColorSpecified, m_ambientColor, value);
+    return m_values.ambientColor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::EmissionColor(Color& value) const
 {
-    return AnswerValue(m_emissionColorSpecified, m_emissionColor, value);
+    return m_values.emissionColor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::SpecularColor(Color& value) const
 {
-    return AnswerValue(m_specularColorSpecified, m_specularColor, value);
+    return m_values.specularColor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::DiffuseFactor(double& value) const
 {
-    return AnswerValue(m_diffuseFactorSpecified, m_diffuseFactor, value);
+    return m_values.diffuseFactor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::AmbientFactor(double& value) const
 {
-    return AnswerValue(m_ambientFactorSpecified, m_ambientFactor, value);
+    return m_values.ambientFactor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::EmissionFactor(double& value) const
 {
-    return AnswerValue(m_emissionFactorSpecified, m_emissionFactor, value);
+    return m_values.emissionFactor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::SpecularFactor(double& value) const
 {
-    return AnswerValue(m_specularFactorSpecified, m_specularFactor, value);
+    return m_values.specularFactor.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::Shininess(double& value) const
 {
-    return AnswerValue(m_shininessSpecified, m_shininess, value);
+    return m_values.shininess.Get(value);
 }
 
 IsValueSpecifiedEnum XMLKorvaneStyle::Transparency(double& value) const
 {
-    return AnswerValue(m_transparencySpecified, m_transparency, value);
+    return m_values.transparency.Get(value);
 }
 
 void XMLKorvaneStyle::SetDiffuseColor(const Color& value)
 {
-    m_diffuseColor = value;
-    m_diffuseColorSpecified = kIsValueSpecified_Yes;
+    m_values.diffuseColor.Set(value);
 }
 
 void XMLKorvaneStyle::SetAmbientColor(const Color& value)
 {
-    m_ambientColor = value;
-    m_ambientColorSpecified = kIsValueSpecified_Yes;
+    m_values.ambientColor.Set(value);
 }
 
 void XMLKorvaneStyle::SetEmissionColor(const Color& value)
 {
-    m_emissionColor = value;
-    m_emissionColorSpecified = kIsValueSpecified_Yes;
+    m_values.emissionColor.Set(value);
 }
 
 void XMLKorvaneStyle::SetSpecularColor(const Color& value)
 {
-    m_specularColor = value;
-    m_specularColorSpecified = kIsValueSpecified_Yes;
+    m_values.specularColor.Set(value);
 }
 
 void XMLKorvaneStyle::SetDiffuseFactor(const double& value)
 {
-    m_diffuseFactor = value;
-    m_diffuseFactorSpecified = kIsValueSpecified_Yes;
+    m_values.diffuseFactor.Set(value);
 }
 
 void XMLKorvaneStyle::SetAmbientFactor(const double& value)
 {
-    m_ambientFactor = value;
-    m_ambientFactorSpecified = kIsValueSpecified_Yes;
+    m_values.ambientFactor.Set(value);
 }
 
 void XMLKorvaneStyle::SetEmissionFactor(const double& value)
 {
-    m_emissionFactor = value;
-    m_emissionFactorSpecified = kIsValueSpecified_Yes;
+    m_values.emissionFactor.Set(value);
 }
 
 void XMLKorvaneStyle::SetSpecularFactor(const double& value)
 {
-    m_specularFactor = value;
-    m_specularFactorSpecified = kIsValueSpecified_Yes;
+    m_values.specularFactor.Set(value);
 }
 
 void XMLKorvaneStyle::SetShininess(const double& value)
 {
-    m_shininess = value;
-    m_shininessSpecified = kIsValueSpecified_Yes;
+    m_values.shininess.Set(value);
 }
 
 void XMLKorvaneStyle::SetTransparency(const double& value)
 {
-    m_transparency = value;
-    m_transparencySpecified = kIsValueSpecified_Yes;
+    m_values.transparency.Set(value);
 }
 
 }  // namespace QEL

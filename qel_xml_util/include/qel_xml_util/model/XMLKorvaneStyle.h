@@ -6,6 +6,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 
 #include "qel_xml_util/QelXmlUtilExport.h"
+#include "qel_xml_util/model/SpecifiedValue.h"
 #include "qel_xml_util/model/XMLObject.h"
 
 namespace QEL {
@@ -83,32 +84,25 @@ public:
     void SetTransparency(const double& value);
 
 private:
+    // The ids and the optional values, copied together so that an
+    // assignment that fails to allocate changes nothing.
+    struct Values {
+        UTF16String libraryId;
+        UTF16String assetDefinitionId;
+        UTF16String assetInstanceVersionGuid;
+        SpecifiedValue<Color> diffuseColor;
+        SpecifiedValue<Color> ambientColor;
+        SpecifiedValue<Color> emissionColor;
+        SpecifiedValue<Color> specularColor;
+        SpecifiedValue<double> diffuseFactor;
+        SpecifiedValue<double> ambientFactor;
+        SpecifiedValue<double> emissionFactor;
+        SpecifiedValue<double> specularFactor;
+        SpecifiedValue<double> shininess;
+        SpecifiedValue<double> transparency;
+    };
+    Values m_values;
     KorvaneSerializedAsset* m_asset = nullptr;
-    UTF16String m_libraryId;
-    UTF16String m_assetDefinitionId;
-    UTF16String m_assetInstanceVersionGuid;
-
-    IsValueSpecifiedEnum m_diffuseColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_ambientColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_emissionColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_specularColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_diffuseFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_ambientFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_emissionFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_specularFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_shininessSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_transparencySpecified = kIsValueSpecified_No;
-
-    Color m_diffuseColor;
-    Color m_ambientColor;
-    Color m_emissionColor;
-    Color m_specularColor;
-    double m_diffuseFactor = 0.0;
-    double m_ambientFactor = 0.0;
-    double m_emissionFactor = 0.0;
-    double m_specularFactor = 0.0;
-    double m_shininess = 0.0;
-    double m_transparency = 0.0;
 };
 
 }  // namespace QEL

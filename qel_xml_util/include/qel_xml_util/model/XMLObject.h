@@ -64,16 +64,6 @@ protected:
     /// when there is none.
     IsValueSpecifiedEnum ExtensionDataByTypeId_Impl(const UTF8String& typeId, ExtensionDataContent& content) const;
 
-    /// The getter shape of every optional value of the model classes: copies
-    /// `stored` into `value` only when `specified`, and answers `specified`.
-    template <class T>
-    static IsValueSpecifiedEnum AnswerValue(IsValueSpecifiedEnum specified, const T& stored, T& value)
-    {
-        if (specified == kIsValueSpecified_Yes)
-            value = stored;
-        return specified;
-    }
-
 private:
     struct ExtensionDataTable;
 

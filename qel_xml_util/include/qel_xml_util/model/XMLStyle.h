@@ -5,6 +5,7 @@
 #include <qel_api/IRenderStyle.h>
 
 #include "qel_xml_util/QelXmlUtilExport.h"
+#include "qel_xml_util/model/SpecifiedValue.h"
 #include "qel_xml_util/model/XMLObject.h"
 
 namespace QEL {
@@ -86,57 +87,36 @@ public:
     void SetCurveStyleFillArea(const CurveStyleFillTypeEnum& value);
 
 private:
-    IsValueSpecifiedEnum m_diffuseColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_ambientColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_emissionColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_specularColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_diffuseFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_ambientFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_emissionFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_specularFactorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_diffuseTextureSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_ambientTextureSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_emissionTextureSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_specularTextureSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_shininessSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_shaderTypeSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_reflectionSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_eccentricitySpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_rolloffSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_transparencySpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_transparencyColorSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_bumpMapSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_pointStyleMarkerSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_pointStyleMarkerSizeSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_curveStyleFontSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_curveStyleWidthSpecified = kIsValueSpecified_No;
-    IsValueSpecifiedEnum m_curveStyleFillAreaSpecified = kIsValueSpecified_No;
-
-    Color m_diffuseColor;
-    Color m_ambientColor;
-    Color m_emissionColor;
-    Color m_specularColor;
-    double m_diffuseFactor = 0.0;
-    double m_ambientFactor = 0.0;
-    double m_emissionFactor = 0.0;
-    double m_specularFactor = 0.0;
-    UTF8String m_diffuseTexture;
-    UTF8String m_ambientTexture;
-    UTF8String m_emissionTexture;
-    UTF8String m_specularTexture;
-    double m_shininess = 0.0;
-    ShadingModelType m_shaderType = kShadingModel_Unknown;
-    double m_reflection = 0.0;
-    double m_eccentricity = 0.0;
-    double m_rolloff = 0.0;
-    double m_transparency = 0.0;
-    Color m_transparencyColor;
-    UTF8String m_bumpMap;
-    PointStyleMarkerTypeEnum m_pointStyleMarker = kPointStyleMarker_Unknown;
-    double m_pointStyleMarkerSize = 0.0;
-    CurveStyleFontTypeEnum m_curveStyleFont = kCurveStyleFont_Unknown;
-    double m_curveStyleWidth = 0.0;
-    CurveStyleFillTypeEnum m_curveStyleFillArea = kCurveStyleFill_Unknown;
+    // The optional values, copied together so that an assignment that
+    // fails to allocate changes nothing.
+    struct Values {
+        SpecifiedValue<Color> diffuseColor;
+        SpecifiedValue<Color> ambientColor;
+        SpecifiedValue<Color> emissionColor;
+        SpecifiedValue<Color> specularColor;
+        SpecifiedValue<double> diffuseFactor;
+        SpecifiedValue<double> ambientFactor;
+        SpecifiedValue<double> emissionFactor;
+        SpecifiedValue<double> specularFactor;
+        SpecifiedValue<UTF8String> diffuseTexture;
+        SpecifiedValue<UTF8String> ambientTexture;
+        SpecifiedValue<UTF8String> emissionTexture;
+        SpecifiedValue<UTF8String> specularTexture;
+        SpecifiedValue<double> shininess;
+        SpecifiedValue<ShadingModelType> shaderType;
+        SpecifiedValue<double> reflection;
+        SpecifiedValue<double> eccentricity;
+        SpecifiedValue<double> rolloff;
+        SpecifiedValue<double> transparency;
+        SpecifiedValue<Color> transparencyColor;
+        SpecifiedValue<UTF8String> bumpMap;
+        SpecifiedValue<PointStyleMarkerTypeEnum> pointStyleMarker;
+        SpecifiedValue<double> pointStyleMarkerSize;
+        SpecifiedValue<CurveStyleFontTypeEnum> curveStyleFont;
+        SpecifiedValue<double> curveStyleWidth;
+        SpecifiedValue<CurveStyleFillTypeEnum> curveStyleFillArea;
+    };
+    Values m_values;
 };
 
 }  // namespace QEL

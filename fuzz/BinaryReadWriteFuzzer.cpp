@@ -256,7 +256,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<unsigned char> copy(stream, stream + streamSize);
     std::FILE* file = nullptr;
     if (memoryStream) {
+#if defined(_WIN32)
+        // No memory streams there: an unnamed temporary file holds the bytes.
+        file = streamSize ? std::tmpfile() : nullptr;
+        if (file && (std::fwrite(copy.data(), 1, copy.size(), file) != copy.size() || std::fseek(file, 0, SEEK_SET))) {
+            std::fclose(file);
+            file = nullptr;
+        }
+#else
         file = streamSize ? fmemopen(copy.data(), copy.size(), "rb") : nullptr;
+#endif
     } else {
         qelfuzz::WriteFile(input, stream, streamSize);
         file = std::fopen(input.c_str(), "rb");

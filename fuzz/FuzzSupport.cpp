@@ -1,14 +1,20 @@
 #include "FuzzSupport.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
+#if defined(_WIN32)
+#include <process.h>
+#endif
 #include <unistd.h>
 
+#include "support/XmlText.h"
 #include <xercesc/util/PlatformUtils.hpp>
 
 namespace qelfuzz {
@@ -49,12 +55,30 @@ const std::string& ScratchDir()
             const char* tmp = std::getenv("TMPDIR");
             base = tmp && *tmp ? tmp : "/tmp";
         }
+#if defined(_WIN32)
+        // No mkdtemp: a new folder named after the process and the clock.
+        std::filesystem::path folder;
+        std::error_code error;
+        for (int attempt = 0;; ++attempt) {
+            folder = std::filesystem::temp_directory_path() /
+                     ("qel-fuzz-" + std::to_string(_getpid()) + "-" +
+                      std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+            if (std::filesystem::create_directory(folder, error))
+                break;
+            if (attempt == 16) {
+                std::perror("create_directory");
+                std::abort();
+            }
+        }
+        g_scratch = folder.generic_string();
+#else
         std::string pattern = base + "/qel-fuzz-XXXXXX";
         if (!mkdtemp(pattern.data())) {
             std::perror("mkdtemp");
             std::abort();
         }
         g_scratch = pattern;
+#endif
         std::atexit(RemoveScratch);
     }
     return g_scratch;
@@ -87,14 +111,14 @@ void Fail(const char* condition, const char* file, int line)
     std::abort();
 }
 
-void XmlTexts(const std::uint8_t* data, std::size_t size, std::u16string& latin, std::u16string& units)
+void XmlTexts(const std::uint8_t* data, std::size_t size, qeltest::XmlString& latin, qeltest::XmlString& units)
 {
     latin.assign(data, data + size);
-    units.assign(size / 2, u'\0');
+    units.assign(size / 2, QEL_XML('\0'));
     if (!units.empty())
         std::memcpy(&units[0], data, units.size() * 2);
-    latin.resize(std::char_traits<char16_t>::length(latin.c_str()));
-    units.resize(std::char_traits<char16_t>::length(units.c_str()));
+    latin.resize(std::char_traits<XMLCh>::length(latin.c_str()));
+    units.resize(std::char_traits<XMLCh>::length(units.c_str()));
 }
 
 }  // namespace qelfuzz

@@ -2,6 +2,7 @@
 // process, and checks that stop the run with a message.
 #pragma once
 
+#include "support/XmlText.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,7 +24,7 @@ std::string ReadFile(const std::string& path);
 /// The bytes as XML text two ways, each cut at its first zero: one unit per
 /// byte (Latin-1, so ASCII syntax comes through as is), and the bytes taken
 /// two at a time as UTF-16 code units in host order.
-void XmlTexts(const std::uint8_t* data, std::size_t size, std::u16string& latin, std::u16string& units);
+void XmlTexts(const std::uint8_t* data, std::size_t size, qeltest::XmlString& latin, qeltest::XmlString& units);
 
 [[noreturn]] void Fail(const char* condition, const char* file, int line);
 

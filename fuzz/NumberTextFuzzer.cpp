@@ -18,6 +18,7 @@
 #include "FuzzSupport.h"
 #include "support/ExactDecimal.h"
 #include "support/XercesNumberReference.h"
+#include "support/XmlText.h"
 
 using QEL::XMLStrUtil;
 
@@ -92,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     qelfuzz::EnsureXerces();
 
-    std::u16string latin;
-    std::u16string units;
+    qeltest::XmlString latin;
+    qeltest::XmlString units;
     qelfuzz::XmlTexts(data, size, latin, units);
     CheckText(latin.c_str());
     CheckText(units.c_str());

@@ -25,6 +25,7 @@
 
 #include "FuzzSupport.h"
 #include "PidMaps.h"
+#include "support/XmlText.h"
 
 using namespace xercesc;
 
@@ -48,7 +49,7 @@ public:
     }
 };
 
-bool Named(const DOMNode* node, const char16_t* name)
+bool Named(const DOMNode* node, const XMLCh* name)
 {
     return XMLString::equals(node->getNodeName(), name);
 }
@@ -56,7 +57,7 @@ bool Named(const DOMNode* node, const char16_t* name)
 QEL::UTF8String Id(DOMNode* node)
 {
     QEL::UTF8String text;
-    QEL::XMLUtils::GetNodeAttribute(node, u"ID", text);
+    QEL::XMLUtils::GetNodeAttribute(node, QEL_XML("ID"), text);
     return text;
 }
 
@@ -66,15 +67,15 @@ QEL::UTF8String Id(DOMNode* node)
 void Reference(DOMNode* node, QEL::EditableDataIdToPersistentIdMap& map)
 {
     for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-        if (!Named(child, u"Face") && !Named(child, u"Edge"))
+        if (!Named(child, QEL_XML("Face")) && !Named(child, QEL_XML("Edge")))
             continue;
         const QEL::UTF8String dataId = Id(child);
         for (DOMNode* group = child->getFirstChild(); group; group = group->getNextSibling()) {
-            if (!Named(group, u"PersistentIds"))
+            if (!Named(group, QEL_XML("PersistentIds")))
                 continue;
             QEL::PersistentIdSetSet lists;
             for (DOMNode* one = group->getFirstChild(); one; one = one->getNextSibling()) {
-                if (!Named(one, u"PersistentId"))
+                if (!Named(one, QEL_XML("PersistentId")))
                     continue;
                 const QEL::UTF8String text = Id(one);
                 if (text.IsEmpty())

@@ -15,6 +15,7 @@
 #include "qel_xml_util/text/XStr.h"
 
 #include "FuzzSupport.h"
+#include "support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -23,9 +24,9 @@ using QEL::XStr;
 
 namespace {
 
-std::u16string Text(const XMLCh* text)
+qeltest::XmlString Text(const XMLCh* text)
 {
-    return std::u16string(text);
+    return qeltest::XmlString(text);
 }
 
 // Xerces' double rule reads texts of subnormal magnitude as 0; the 13-digit
@@ -65,7 +66,7 @@ void CheckInts(const std::uint8_t* data, std::size_t size)
     }
 }
 
-void CheckXmlText(const XMLCh* text, const std::u16string& original)
+void CheckXmlText(const XMLCh* text, const qeltest::XmlString& original)
 {
     QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToWStr(text).Str() == original);
     XMLStrUtil::XMLStrToAStr(text);
@@ -204,10 +205,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     qelfuzz::EnsureXerces();
 
-    std::u16string latin;
-    std::u16string units;
+    qeltest::XmlString latin;
+    qeltest::XmlString units;
     qelfuzz::XmlTexts(data, size, latin, units);
-    for (const std::u16string* text : {&latin, &units})
+    for (const qeltest::XmlString* text : {&latin, &units})
         CheckXmlText(text->c_str(), *text);
 
     UTF8String text(reinterpret_cast<const char*>(data), size);

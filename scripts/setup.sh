@@ -2,25 +2,29 @@
 # Installs the Debian packages the build needs; installs only what is missing,
 # showing apt's progress.
 #
-#   scripts/setup.sh [--demo] [--s390x]
+#   scripts/setup.sh [--demo] [--s390x] [--windows]
 #
 # Without options: everything the tests, the sanitizer and fuzz runs, the
 # format check and the benchmarks need (clang, valgrind, GoogleTest, Google
 # Benchmark, the de_DE.UTF-8 locale, ...). With --demo only what building and
 # running the demo needs (compiler, CMake, Ninja, Xerces-C++, Boost). With
 # --s390x (or QEL_SETUP_S390X=1) also the s390x cross compiler and the
-# user-mode emulator that scripts/run-tests-big-endian.sh needs.
+# user-mode emulator that scripts/run-tests-big-endian.sh needs. With
+# --windows (or QEL_SETUP_WINDOWS=1) also the mingw-w64 cross compiler and
+# Wine that scripts/run-tests-windows.sh needs.
 # Installing needs root or sudo; without either the script names what is
 # missing and stops.
 set -euo pipefail
 
 s390x="${QEL_SETUP_S390X:-0}"
+windows="${QEL_SETUP_WINDOWS:-0}"
 demo=0
 for arg in "$@"; do
     case "$arg" in
         --demo) demo=1 ;;
         --s390x) s390x=1 ;;
-        *) echo "usage: $0 [--demo] [--s390x]" >&2; exit 2 ;;
+        --windows) windows=1 ;;
+        *) echo "usage: $0 [--demo] [--s390x] [--windows]" >&2; exit 2 ;;
     esac
 done
 
@@ -35,6 +39,9 @@ if [ "$demo" = 0 ]; then
 fi
 if [ "$s390x" = 1 ]; then
     packages+=(g++-s390x-linux-gnu qemu-user-static)
+fi
+if [ "$windows" = 1 ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine64 xz-utils ca-certificates)
 fi
 
 # Runs a command as root: directly, or through sudo (checked before use).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
 #include "support/TempDir.h"
+#include "support/XmlText.h"
 
 using QEL::KorvaneBinaryDataExternalFileReader;
 using QEL::KorvaneBinaryDataExternalFileWriter;
@@ -148,7 +150,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     TempDir outer;
     const std::string inner = outer.File("inner");
     EXPECT_FALSE(KorvaneBinaryDataExternalFileWriter(U16(inner + "/x.xml"), "X").Write("", 0));  // folder missing
-    ASSERT_EQ(::mkdir(inner.c_str(), 0700), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(inner));
     WriteBytes(outer.File("secret"), Hex("5E 5E"));
     WriteBytes(inner + "/sub", Hex("51"));
 
@@ -162,7 +164,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     }
     Bytes buffer(2, 0xEE);
     EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"),
-                                                  QEL::UTF16String(std::u16string(u"sub\0/../../secret", 17)))
+                                                  QEL::UTF16String(qeltest::XmlString(QEL_XML("sub\0/../../secret"), 17)))
                   .Read(buffer.data(), buffer.size()),
               0u);
     EXPECT_EQ(buffer, Bytes(2, 0xEE));

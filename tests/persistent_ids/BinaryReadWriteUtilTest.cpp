@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#endif
 #include <unistd.h>
 
 #include <qel_api/IOUtil.h>
@@ -358,12 +362,19 @@ TEST(BinaryReadWriteUtilNullFile, TouchesNothing)
 TEST(BinaryReadWriteUtilPipe, ReadsWhatArrivesWithoutTrustingTheLength)
 {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
     Bytes bytes = Hex("02 00 00 00 00 00 00 00 68 69 | 03 00 00 00 00 00 00 00 01 02 03 |"
                       "00 00 00 00 00 10 00 00 61 62");
+#if defined(_WIN32)
+    ASSERT_EQ(_pipe(fds, 4096, _O_BINARY), 0);
+    ASSERT_EQ(_write(fds[1], bytes.data(), static_cast<unsigned>(bytes.size())), static_cast<int>(bytes.size()));
+    _close(fds[1]);
+    std::FILE* in = _fdopen(fds[0], "rb");
+#else
+    ASSERT_EQ(pipe(fds), 0);
     ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fds[1]);
     std::FILE* in = fdopen(fds[0], "rb");
+#endif
     ASSERT_NE(in, nullptr);
 
     UTF8String text;

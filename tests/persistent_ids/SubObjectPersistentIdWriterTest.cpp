@@ -15,6 +15,7 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "support/DomTestUtil.h"
 #include "support/TempDir.h"
+#include "support/XmlText.h"
 
 using QEL::SubObjectPersistentIdReader;
 using QEL::SubObjectPersistentIdWriter;
@@ -136,7 +137,8 @@ TEST_F(WriterXmlTest, NothingToWriteLeavesTheDocumentAlone)
     BODY* body = builder.Body();
     auto brep = MakeBrep(builder.Release(), {{"F1", {{1}}}, {"E1", {{2}}}});
     auto empty = MakeBrep(nullptr, {});
-    QEL::DetachableGEXBrep noMap(UTF8String("N"), UTF16String(u"N"), nullptr, QEL::IBrep::kProducerGeometryType_Exact);
+    QEL::DetachableGEXBrep noMap(UTF8String("N"), UTF16String(QEL_XML("N")), nullptr,
+                                 QEL::IBrep::kProducerGeometryType_Exact);
 
     SubObjectPersistentIdWriter writer(doc.Doc());
     writer.WriteToXmlDocument(nullptr, body, doc.Root(), nullptr);
@@ -225,12 +227,12 @@ TEST_F(WriterXmlTest, ShortcutsMakeTheSameDocumentAsThePlainCalls)
     auto brep =
         MakeBrep(builder.Release(),
                  {{"E3", {{4}}}, {"F2", {{7, -2}, {12}}}, {"F1b", {{1}, {}}}, {"E1", {{-2147483647 - 1, 2147483647}}}});
-    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(QEL_XML("Core"));
     xercesc::DOMDocument* typed =
-        impl->createDocument(nullptr, u"Scene", impl->createDocumentType(u"Scene", nullptr, nullptr));
+        impl->createDocument(nullptr, QEL_XML("Scene"), impl->createDocumentType(QEL_XML("Scene"), nullptr, nullptr));
     ASSERT_NE(typed->getDoctype(), nullptr);
-    xercesc::DOMNodeList* typedIds = typed->getElementsByTagName(u"PersistentId");
-    xercesc::DOMNodeList* plainIds = doc.Doc()->getElementsByTagName(u"PersistentId");
+    xercesc::DOMNodeList* typedIds = typed->getElementsByTagName(QEL_XML("PersistentId"));
+    xercesc::DOMNodeList* plainIds = doc.Doc()->getElementsByTagName(QEL_XML("PersistentId"));
     EXPECT_EQ(typedIds->getLength(), 0u);
     EXPECT_EQ(plainIds->getLength(), 0u);
 
@@ -253,7 +255,7 @@ TEST_F(WriterXmlTest, ShortcutsMakeTheSameDocumentAsThePlainCalls)
     ExpectLinkedBothWays(doc.Root());
     EXPECT_EQ(plainIds->getLength(), 6u);
     EXPECT_EQ(typedIds->getLength(), 6u);
-    const XMLCh* value = static_cast<DOMElement*>(plainIds->item(0))->getAttribute(u"ID");
+    const XMLCh* value = static_cast<DOMElement*>(plainIds->item(0))->getAttribute(QEL_XML("ID"));
     EXPECT_EQ(qeltest::Utf8(value), "7_-2");
     typed->release();
 }

@@ -28,11 +28,29 @@ void Track(std::size_t size)
         throw std::bad_alloc();
 }
 
-void Count(void* p)
+bool OverAligned(std::size_t alignment)
+{
+    return alignment > alignof(std::max_align_t);
+}
+
+// What the allocator really set aside for `p`.
+std::int64_t UsableSize(void* p, std::size_t alignment)
+{
+#if defined(_WIN32)
+    // msvcrt cannot tell the size of an over-aligned block: those few are
+    // left out of the count, at allocation and release alike.
+    return OverAligned(alignment) ? 0 : static_cast<std::int64_t>(_msize(p));
+#else
+    (void)alignment;
+    return static_cast<std::int64_t>(malloc_usable_size(p));
+#endif
+}
+
+void Count(void* p, std::size_t alignment)
 {
     if (!g_counting.load(std::memory_order_relaxed))
         return;
-    const auto size = static_cast<std::int64_t>(malloc_usable_size(p));
+    const std::int64_t size = UsableSize(p, alignment);
     const std::int64_t live = g_live.fetch_add(size, std::memory_order_relaxed) + size;
     std::int64_t peak = g_peak.load(std::memory_order_relaxed);
     while (live > peak && !g_peak.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {}
@@ -42,15 +60,19 @@ void* Allocate(std::size_t size, std::size_t alignment)
 {
     Track(size);
     void* p = nullptr;
-    if (alignment > alignof(std::max_align_t)) {
+    if (OverAligned(alignment)) {
+#if defined(_WIN32)
+        p = _aligned_malloc(size ? size : 1, alignment);
+#else
         if (posix_memalign(&p, alignment, size ? size : 1) != 0)
             p = nullptr;
+#endif
     } else {
         p = std::malloc(size ? size : 1);
     }
     if (!p)
         throw std::bad_alloc();
-    Count(p);
+    Count(p, alignment);
     return p;
 }
 
@@ -63,10 +85,16 @@ void* AllocateNoThrow(std::size_t size, std::size_t alignment) noexcept
     }
 }
 
-void Free(void* p) noexcept
+void Free(void* p, std::size_t alignment = 0) noexcept
 {
     if (p && g_counting.load(std::memory_order_relaxed))
-        g_live.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(p)), std::memory_order_relaxed);
+        g_live.fetch_sub(UsableSize(p, alignment), std::memory_order_relaxed);
+#if defined(_WIN32)
+    if (OverAligned(alignment)) {
+        _aligned_free(p);
+        return;
+    }
+#endif
     std::free(p);
 }
 
@@ -125,7 +153,11 @@ std::int64_t PeakBytes()
 // Every form is replaced, so that new and delete always meet (a sanitizer
 // runtime would otherwise supply the forms left out), and exported from the
 // program, so that the shared libraries' calls land here too.
+#if defined(_WIN32)
+#define QEL_TEST_ALLOCATION_EXPORT
+#else
 #define QEL_TEST_ALLOCATION_EXPORT __attribute__((visibility("default")))
+#endif
 
 QEL_TEST_ALLOCATION_EXPORT void* operator new(std::size_t size)
 {
@@ -185,27 +217,27 @@ QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, const std::nothrow_t&
 {
     Free(p);
 }
-QEL_TEST_ALLOCATION_EXPORT void operator delete(void* p, std::align_val_t) noexcept
+QEL_TEST_ALLOCATION_EXPORT void operator delete(void* p, std::align_val_t alignment) noexcept
 {
-    Free(p);
+    Free(p, static_cast<std::size_t>(alignment));
 }
-QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, std::align_val_t) noexcept
+QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, std::align_val_t alignment) noexcept
 {
-    Free(p);
+    Free(p, static_cast<std::size_t>(alignment));
 }
-QEL_TEST_ALLOCATION_EXPORT void operator delete(void* p, std::size_t, std::align_val_t) noexcept
+QEL_TEST_ALLOCATION_EXPORT void operator delete(void* p, std::size_t, std::align_val_t alignment) noexcept
 {
-    Free(p);
+    Free(p, static_cast<std::size_t>(alignment));
 }
-QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t) noexcept
+QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, std::size_t, std::align_val_t alignment) noexcept
 {
-    Free(p);
+    Free(p, static_cast<std::size_t>(alignment));
 }
-QEL_TEST_ALLOCATION_EXPORT void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept
+QEL_TEST_ALLOCATION_EXPORT void operator delete(void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    Free(p);
+    Free(p, static_cast<std::size_t>(alignment));
 }
-QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept
+QEL_TEST_ALLOCATION_EXPORT void operator delete[](void* p, std::align_val_t alignment, const std::nothrow_t&) noexcept
 {
-    Free(p);
+    Free(p, static_cast<std::size_t>(alignment));
 }

@@ -6,6 +6,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLString.hpp>
 
+#include "support/XmlText.h"
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
@@ -20,14 +21,14 @@ std::string Utf8(const XMLCh* text)
     return QEL::UTF8String(QEL::UTF16String(text)).Str();
 }
 
-std::u16string Xml(const std::string& utf8)
+qeltest::XmlString Xml(const std::string& utf8)
 {
     return QEL::UTF16String(QEL::UTF8String(utf8)).Str();
 }
 
 std::string Attr(const DOMElement* element, const char* name)
 {
-    std::u16string n = Xml(name);
+    qeltest::XmlString n = Xml(name);
     const DOMAttr* attr = element->getAttributeNode(n.c_str());
     return attr ? Utf8(attr->getValue()) : "<missing>";
 }
@@ -59,16 +60,16 @@ DOMElement* ParsedDocument::Root() const
 
 DOMElement* ParsedDocument::Find(const char* name) const
 {
-    std::u16string n = Xml(name);
+    qeltest::XmlString n = Xml(name);
     DOMNodeList* list = Root()->getElementsByTagName(n.c_str());
     return list->getLength() ? static_cast<DOMElement*>(list->item(0)) : nullptr;
 }
 
 NewDocument::NewDocument(const char* rootName)
 {
-    static const XMLCh kCore[] = {u'C', u'o', u'r', u'e', 0};
+    static const XMLCh kCore[] = {QEL_XML('C'), QEL_XML('o'), QEL_XML('r'), QEL_XML('e'), 0};
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(kCore);
-    std::u16string root = Xml(rootName);
+    qeltest::XmlString root = Xml(rootName);
     m_doc = impl->createDocument(nullptr, root.c_str(), nullptr);
 }
 
@@ -79,7 +80,7 @@ NewDocument::~NewDocument()
 
 DOMElement* NewDocument::AddElement(DOMElement* parent, const char* name)
 {
-    std::u16string n = Xml(name);
+    qeltest::XmlString n = Xml(name);
     DOMElement* e = m_doc->createElement(n.c_str());
     parent->appendChild(e);
     return e;
@@ -87,13 +88,13 @@ DOMElement* NewDocument::AddElement(DOMElement* parent, const char* name)
 
 std::string Serialize(const DOMNode* node)
 {
-    static const XMLCh kLS[] = {u'L', u'S', 0};
+    static const XMLCh kLS[] = {QEL_XML('L'), QEL_XML('S'), 0};
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(kLS);
     DOMLSSerializer* serializer = static_cast<DOMImplementationLS*>(impl)->createLSSerializer();
     DOMLSOutput* output = static_cast<DOMImplementationLS*>(impl)->createLSOutput();
     MemBufFormatTarget target;
     output->setByteStream(&target);
-    static const XMLCh kUtf8[] = {u'U', u'T', u'F', u'-', u'8', 0};
+    static const XMLCh kUtf8[] = {QEL_XML('U'), QEL_XML('T'), QEL_XML('F'), QEL_XML('-'), QEL_XML('8'), 0};
     output->setEncoding(kUtf8);
     serializer->write(node, output);
     std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "support/XmlText.h"
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
@@ -12,7 +13,7 @@ namespace qeltest {
 /// UTF-8 text of XML text, for assertions; null gives "<null>".
 std::string Utf8(const XMLCh* text);
 /// XML text of a UTF-8 literal.
-std::u16string Xml(const std::string& utf8);
+qeltest::XmlString Xml(const std::string& utf8);
 
 /// Attribute `name` of `element` as UTF-8; "<missing>" when absent.
 std::string Attr(const xercesc::DOMElement* element, const char* name);

@@ -1,8 +1,9 @@
 // Test entry point: Xerces is initialised once for the whole program.
 // With QEL_TEST_COMMA_LOCALE set, the whole program runs under a global
 // locale with ',' as decimal point and '.' grouping (C++ and, when the
-// de_DE.UTF-8 locale is installed, C as well). QEL_TEST_COMMA_LOCALE=required
-// makes a missing de_DE.UTF-8 an error instead.
+// German C locale is installed, C as well: de_DE.UTF-8, on Windows
+// German_Germany.1252). QEL_TEST_COMMA_LOCALE=required makes a missing one
+// an error instead.
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -22,15 +23,22 @@ public:
     void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
 };
 
-/// False when de_DE.UTF-8 is missing and `required`.
+#if defined(_WIN32)
+const char kCommaLocale[] = "German_Germany.1252";
+#else
+const char kCommaLocale[] = "de_DE.UTF-8";
+#endif
+
+/// False when the German C locale is missing and `required`.
 bool InstallCommaLocale(bool required)
 {
     std::locale::global(std::locale(std::locale::classic(), new qeltest::CommaPunct));
-    if (std::setlocale(LC_ALL, "de_DE.UTF-8"))
+    if (std::setlocale(LC_ALL, kCommaLocale))
         return true;
-    std::fputs(required ? "QEL_TEST_COMMA_LOCALE=required: de_DE.UTF-8 is not installed\n"
-                        : "QEL_TEST_COMMA_LOCALE: de_DE.UTF-8 is not installed; C locale left as is\n",
-               stderr);
+    std::fprintf(stderr,
+                 required ? "QEL_TEST_COMMA_LOCALE=required: %s is not installed\n"
+                          : "QEL_TEST_COMMA_LOCALE: %s is not installed; C locale left as is\n",
+                 kCommaLocale);
     return !required;
 }
 

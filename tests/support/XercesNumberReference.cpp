@@ -3,6 +3,7 @@
 #include <climits>
 #include <clocale>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <locale.h>
@@ -23,6 +24,28 @@ namespace {
 
 // The C library reads numbers in the classic locale on this thread while it
 // lives, whatever the process's global locale is.
+#if defined(_WIN32)
+class ClassicNumbers {
+public:
+    ClassicNumbers() : m_previousMode(_configthreadlocale(_ENABLE_PER_THREAD_LOCALE))
+    {
+        const char* previous = std::setlocale(LC_ALL, nullptr);
+        m_previous = previous ? previous : "C";
+        std::setlocale(LC_ALL, "C");
+    }
+    ~ClassicNumbers()
+    {
+        std::setlocale(LC_ALL, m_previous.c_str());
+        _configthreadlocale(m_previousMode);
+    }
+    ClassicNumbers(const ClassicNumbers&) = delete;
+    ClassicNumbers& operator=(const ClassicNumbers&) = delete;
+
+private:
+    int m_previousMode;
+    std::string m_previous;
+};
+#else
 class ClassicNumbers {
 public:
     ClassicNumbers() : m_previous(uselocale(Classic())) {}
@@ -38,6 +61,7 @@ private:
     }
     locale_t m_previous;
 };
+#endif
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "qel_xml_util/text/XStr.h"
 #include "support/CommaPunct.h"
 #include "support/DomTestUtil.h"
+#include "support/XmlText.h"
 
 using QEL::XMLStrUtil;
 using QEL::XStr;
@@ -56,11 +57,11 @@ TEST_F(NumberLocaleTest, ParsesStayClassic)
     if (!m_haveCLocale)
         GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed; only the C++ global locale is set";
     double value = 0;
-    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(u"1.5", value));
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(QEL_XML("1.5"), value));
     EXPECT_EQ(value, 1.5);
     EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(XStr(0.1).unicodeForm(), value));
     EXPECT_EQ(value, 0.1);
-    EXPECT_EQ(XMLStrUtil::XMLStrToInt(u"1234567"), 1234567);
+    EXPECT_EQ(XMLStrUtil::XMLStrToInt(QEL_XML("1234567")), 1234567);
     QEL::Matrix3d m;
     XMLStrUtil::GetTransfFromStr("1.5,0,0,0.25,0,1,0,0,0,0,1,0,0,0,0,1", m);
     EXPECT_EQ(m.Element(0, 0), 1.5);

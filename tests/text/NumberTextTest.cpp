@@ -22,6 +22,7 @@
 #include "support/DomTestUtil.h"
 #include "support/ExactDecimal.h"
 #include "support/XercesNumberReference.h"
+#include "support/XmlText.h"
 
 using QEL::XMLStrUtil;
 using qeltest::Utf8;
@@ -38,7 +39,7 @@ std::uint64_t Bits(double value)
 }
 
 // Both readings of one text: the library's and the reference's.
-void ExpectSameAsReference(const std::u16string& text)
+void ExpectSameAsReference(const qeltest::XmlString& text)
 {
     const XMLCh* xml = text.c_str();
     EXPECT_EQ(XMLStrUtil::XMLStrToInt(xml), qelref::XercesInt(xml)) << Utf8(xml);
@@ -56,48 +57,48 @@ void ExpectSameAsReference(const std::u16string& text)
 TEST(NumberTextTest, IntegerTexts)
 {
     struct Case {
-        const char16_t* text;
+        const XMLCh* text;
         int value;
     };
     // Beside the plain forms of XMLStrUtilTest: white space, signs, range.
     const Case cases[] = {
-        {u"-0", 0},
-        {u"\t\n5\r", 5},
-        {u"0000000000000000000000012", 12},
+        {QEL_XML("-0"), 0},
+        {QEL_XML("\t\n5\r"), 5},
+        {QEL_XML("0000000000000000000000012"), 12},
         // The C library also skips vertical tab and form feed in front.
-        {u"\v1", 1},
-        {u"\f1", 1},
-        {u"\v \t-5", -5},
-        {u" \v\f 9", 9},
+        {QEL_XML("\v1"), 1},
+        {QEL_XML("\f1"), 1},
+        {QEL_XML("\v \t-5"), -5},
+        {QEL_XML(" \v\f 9"), 9},
         // Out of int, however the digits are introduced: never wrapped.
-        {u"2147483648", 0},
-        {u"-2147483649", 0},
-        {u"3000000000", 0},
-        {u"\v3000000000", 0},
-        {u"\f-3000000000", 0},
-        {u"4294967297", 0},
-        {u"\v4294967297", 0},
-        {u"99999999999999999999", 0},
-        {u"-99999999999999999999999999999", 0},
+        {QEL_XML("2147483648"), 0},
+        {QEL_XML("-2147483649"), 0},
+        {QEL_XML("3000000000"), 0},
+        {QEL_XML("\v3000000000"), 0},
+        {QEL_XML("\f-3000000000"), 0},
+        {QEL_XML("4294967297"), 0},
+        {QEL_XML("\v4294967297"), 0},
+        {QEL_XML("99999999999999999999"), 0},
+        {QEL_XML("-99999999999999999999999999999"), 0},
         // Not integers.
-        {u"", 0},
-        {u"   ", 0},
-        {u"\v", 0},
-        {u"+", 0},
-        {u"-", 0},
-        {u"- 5", 0},
-        {u"--1", 0},
-        {u"1\v", 0},
-        {u"1 2", 0},
-        {u"abc", 0},
-        {u"True", 0},
-        {u"0x10", 0},
-        {u"1.0", 0},
-        {u"1e3", 0},
-        {u"\uFF11", 0},  // a fullwidth digit
-        {u"5\u00E9", 0},
-        {u"\u00A05", 0},
-        {u"\u20285", 0},
+        {QEL_XML(""), 0},
+        {QEL_XML("   "), 0},
+        {QEL_XML("\v"), 0},
+        {QEL_XML("+"), 0},
+        {QEL_XML("-"), 0},
+        {QEL_XML("- 5"), 0},
+        {QEL_XML("--1"), 0},
+        {QEL_XML("1\v"), 0},
+        {QEL_XML("1 2"), 0},
+        {QEL_XML("abc"), 0},
+        {QEL_XML("True"), 0},
+        {QEL_XML("0x10"), 0},
+        {QEL_XML("1.0"), 0},
+        {QEL_XML("1e3"), 0},
+        {QEL_XML("\uFF11"), 0},  // a fullwidth digit
+        {QEL_XML("5\u00E9"), 0},
+        {QEL_XML("\u00A05"), 0},
+        {QEL_XML("\u20285"), 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(XMLStrUtil::XMLStrToInt(c.text), c.value) << Utf8(c.text);
@@ -109,86 +110,86 @@ TEST(NumberTextTest, IntegerTexts)
 TEST(NumberTextTest, DoubleTexts)
 {
     struct Case {
-        const char16_t* text;
+        const XMLCh* text;
         bool read;
         double value;
     };
     const double smallestNormal = std::numeric_limits<double>::min();
     const Case cases[] = {
-        {u"1.5", true, 1.5},
-        {u" 1.5 ", true, 1.5},
-        {u"\t\n-2.5\r", true, -2.5},
-        {u"+1", true, 1.0},
-        {u"1.", true, 1.0},
-        {u".5", true, 0.5},
-        {u"1.e3", true, 1000.0},
-        {u"1E5", true, 1e5},
-        {u"1e+5", true, 1e5},
-        {u"1e05", true, 1e5},
-        {u"1e-0", true, 1.0},
-        {u"0.1", true, 0.1},
-        {u"3000000000", true, 3e9},
-        {u"99999999999999999999", true, 1e20},
-        {u"1.7976931348623157e308", true, std::numeric_limits<double>::max()},
-        {u"2.2250738585072014e-308", true, smallestNormal},
+        {QEL_XML("1.5"), true, 1.5},
+        {QEL_XML(" 1.5 "), true, 1.5},
+        {QEL_XML("\t\n-2.5\r"), true, -2.5},
+        {QEL_XML("+1"), true, 1.0},
+        {QEL_XML("1."), true, 1.0},
+        {QEL_XML(".5"), true, 0.5},
+        {QEL_XML("1.e3"), true, 1000.0},
+        {QEL_XML("1E5"), true, 1e5},
+        {QEL_XML("1e+5"), true, 1e5},
+        {QEL_XML("1e05"), true, 1e5},
+        {QEL_XML("1e-0"), true, 1.0},
+        {QEL_XML("0.1"), true, 0.1},
+        {QEL_XML("3000000000"), true, 3e9},
+        {QEL_XML("99999999999999999999"), true, 1e20},
+        {QEL_XML("1.7976931348623157e308"), true, std::numeric_limits<double>::max()},
+        {QEL_XML("2.2250738585072014e-308"), true, smallestNormal},
         // The zero forms, signs kept.
-        {u"0", true, 0.0},
-        {u"-0", true, -0.0},
-        {u"00.00", true, 0.0},
-        {u"0.", true, 0.0},
-        {u".0", true, 0.0},
-        {u"+.", true, 0.0},
-        {u"-.", true, -0.0},
-        {u"-0.0e5", true, -0.0},
-        {u"0e999999", true, 0.0},
+        {QEL_XML("0"), true, 0.0},
+        {QEL_XML("-0"), true, -0.0},
+        {QEL_XML("00.00"), true, 0.0},
+        {QEL_XML("0."), true, 0.0},
+        {QEL_XML(".0"), true, 0.0},
+        {QEL_XML("+."), true, 0.0},
+        {QEL_XML("-."), true, -0.0},
+        {QEL_XML("-0.0e5"), true, -0.0},
+        {QEL_XML("0e999999"), true, 0.0},
         // The special values read as 0.
-        {u"INF", true, 0.0},
-        {u"-INF", true, 0.0},
-        {u"NaN", true, 0.0},
+        {QEL_XML("INF"), true, 0.0},
+        {QEL_XML("-INF"), true, 0.0},
+        {QEL_XML("NaN"), true, 0.0},
         // Beyond the largest double: an infinity of the text's sign.
-        {u"1e400", true, kInf},
-        {u"-1e400", true, -kInf},
-        {u"1.7976931348623159e308", true, kInf},
-        {u"1000000000000000000000000000000000000000e300", true, kInf},
+        {QEL_XML("1e400"), true, kInf},
+        {QEL_XML("-1e400"), true, -kInf},
+        {QEL_XML("1.7976931348623159e308"), true, kInf},
+        {QEL_XML("1000000000000000000000000000000000000000e300"), true, kInf},
         // Subnormal results read as +0; results that round to zero keep the sign.
-        {u"4.9e-324", true, 0.0},
-        {u"-4.9e-324", true, 0.0},
-        {u"-3e-324", true, 0.0},
-        {u"2.2250738585072011e-308", true, 0.0},
-        {u"1e-400", true, 0.0},
-        {u"-1e-400", true, -0.0},
-        {u"-2e-324", true, -0.0},
-        {u"-0.000000000000000000000000000000001e-300", true, -0.0},
-        {u"1e-99999999999999999999", true, 0.0},
+        {QEL_XML("4.9e-324"), true, 0.0},
+        {QEL_XML("-4.9e-324"), true, 0.0},
+        {QEL_XML("-3e-324"), true, 0.0},
+        {QEL_XML("2.2250738585072011e-308"), true, 0.0},
+        {QEL_XML("1e-400"), true, 0.0},
+        {QEL_XML("-1e-400"), true, -0.0},
+        {QEL_XML("-2e-324"), true, -0.0},
+        {QEL_XML("-0.000000000000000000000000000000001e-300"), true, -0.0},
+        {QEL_XML("1e-99999999999999999999"), true, 0.0},
         // Not doubles.
-        {u"", false, 0},
-        {u"  ", false, 0},
-        {u".", false, 0},
-        {u"+", false, 0},
-        {u"-", false, 0},
-        {u"+INF", false, 0},
-        {u"inf", false, 0},
-        {u"nan", false, 0},
-        {u"Infinity", false, 0},
-        {u"0x10", false, 0},
-        {u"1e", false, 0},
-        {u"1e+", false, 0},
-        {u".e3", false, 0},
-        {u"1..2", false, 0},
-        {u"0.0.0", false, 0},
-        {u"-..", false, 0},
-        {u"+-0", false, 0},
-        {u"--1", false, 0},
-        {u"1,5", false, 0},
-        {u"1 5", false, 0},
-        {u"\v1", false, 0},
-        {u"\f1", false, 0},
-        {u"1\v", false, 0},
-        {u"abc", false, 0},
-        {u"1d5", false, 0},
-        {u"\u00A01", false, 0},
-        {u"1\u00E9", false, 0},
-        {u"\uFF11", false, 0},
+        {QEL_XML(""), false, 0},
+        {QEL_XML("  "), false, 0},
+        {QEL_XML("."), false, 0},
+        {QEL_XML("+"), false, 0},
+        {QEL_XML("-"), false, 0},
+        {QEL_XML("+INF"), false, 0},
+        {QEL_XML("inf"), false, 0},
+        {QEL_XML("nan"), false, 0},
+        {QEL_XML("Infinity"), false, 0},
+        {QEL_XML("0x10"), false, 0},
+        {QEL_XML("1e"), false, 0},
+        {QEL_XML("1e+"), false, 0},
+        {QEL_XML(".e3"), false, 0},
+        {QEL_XML("1..2"), false, 0},
+        {QEL_XML("0.0.0"), false, 0},
+        {QEL_XML("-.."), false, 0},
+        {QEL_XML("+-0"), false, 0},
+        {QEL_XML("--1"), false, 0},
+        {QEL_XML("1,5"), false, 0},
+        {QEL_XML("1 5"), false, 0},
+        {QEL_XML("\v1"), false, 0},
+        {QEL_XML("\f1"), false, 0},
+        {QEL_XML("1\v"), false, 0},
+        {QEL_XML("abc"), false, 0},
+        {QEL_XML("1d5"), false, 0},
+        {QEL_XML("\u00A01"), false, 0},
+        {QEL_XML("1\u00E9"), false, 0},
+        {QEL_XML("\uFF11"), false, 0},
     };
     for (const Case& c : cases) {
         double mine = -7.25;
@@ -208,11 +209,11 @@ TEST(NumberTextTest, DoubleTexts)
 // near every boundary of the double range, read as the reference reads them.
 TEST(NumberTextTest, DrawnTextsReadAsTheReferenceReadsThem)
 {
-    const char16_t alphabet[] = u"0123456789000.+-eE \t\n\r\v\fINFNaax\u00E9\u00A0\u2028";
+    const XMLCh alphabet[] = QEL_XML("0123456789000.+-eE \t\n\r\v\fINFNaax\u00E9\u00A0\u2028");
     std::mt19937 rng(20261224);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int n = 0; n < 40000; ++n) {
-        std::u16string text;
+        qeltest::XmlString text;
         const int length = pick(0, 10);
         for (int i = 0; i < length; ++i)
             text.push_back(alphabet[pick(0, static_cast<int>(std::size(alphabet)) - 2)]);
@@ -233,14 +234,14 @@ TEST(NumberTextTest, DrawnTextsReadAsTheReferenceReadsThem)
         if (pick(0, 3))
             text +=
                 std::string(pick(0, 1) ? "e" : "E") + exponents[pick(0, static_cast<int>(std::size(exponents)) - 1)];
-        const std::u16string xml(text.begin(), text.end());
+        const qeltest::XmlString xml(text.begin(), text.end());
         ExpectSameAsReference(xml);
-        ExpectSameAsReference(u" " + xml + u"\t");
-        ExpectSameAsReference(u"\v" + xml);
+        ExpectSameAsReference(QEL_XML(" ") + xml + QEL_XML("\t"));
+        ExpectSameAsReference(QEL_XML("\v") + xml);
     }
-    ExpectSameAsReference(u"1" + std::u16string(5000, u'0') + u"e-5000");
-    ExpectSameAsReference(u"0." + std::u16string(400, u'0') +
-                          u"24703282292062327208828439643411068618252990130716238221279284125033775364");
+    ExpectSameAsReference(QEL_XML("1") + qeltest::XmlString(5000, QEL_XML('0')) + QEL_XML("e-5000"));
+    ExpectSameAsReference(QEL_XML("0.") + qeltest::XmlString(400, QEL_XML('0')) +
+                          QEL_XML("24703282292062327208828439643411068618252990130716238221279284125033775364"));
 }
 
 // The exact decimal value of a subnormal (up to 1,076 characters in fixed
@@ -298,13 +299,14 @@ TEST(NumberTextTest, FlagsOutOfIntAreNotSet)
     qeltest::NewDocument doc;
     xercesc::DOMElement* body = doc.AddElement(doc.Root(), "Body");
     struct Case {
-        const char16_t* text;
+        const XMLCh* text;
         bool value;
     };
-    const Case cases[] = {{u"\v4294967297", false}, {u"\f4294967297", false}, {u"4294967297", false},
-                          {u"\v7", true},           {u"\f-1", true},          {u"\v0", false}};
+    const Case cases[] = {{QEL_XML("\v4294967297"), false}, {QEL_XML("\f4294967297"), false},
+                          {QEL_XML("4294967297"), false},   {QEL_XML("\v7"), true},
+                          {QEL_XML("\f-1"), true},          {QEL_XML("\v0"), false}};
     for (const Case& c : cases) {
-        body->setAttribute(u"Flag", c.text);
+        body->setAttribute(QEL_XML("Flag"), c.text);
         bool value = !c.value;
         EXPECT_TRUE(QEL::XMLUtils::GetNodeAttribute(body, QEL::XStr("Flag").unicodeForm(), value)) << Utf8(c.text);
         EXPECT_EQ(value, c.value) << Utf8(c.text);
@@ -344,23 +346,80 @@ namespace {
 bool ParsesClassically()
 {
     double value = 0;
-    if (!XMLStrUtil::XMLStrToDouble(u"1.5", value) || value != 1.5)
+    if (!XMLStrUtil::XMLStrToDouble(QEL_XML("1.5"), value) || value != 1.5)
         return false;
-    if (!XMLStrUtil::XMLStrToDouble(u"-2.5e-3", value) || value != -2.5e-3)
+    if (!XMLStrUtil::XMLStrToDouble(QEL_XML("-2.5e-3"), value) || value != -2.5e-3)
         return false;
-    if (XMLStrUtil::XMLStrToInt(u"-1234567") != -1234567)
+    if (XMLStrUtil::XMLStrToInt(QEL_XML("-1234567")) != -1234567)
         return false;
-    if (XMLStrUtil::XMLStrToAStr(u"1.5") != QEL::UTF8String("1.5"))
+    if (XMLStrUtil::XMLStrToAStr(QEL_XML("1.5")) != QEL::UTF8String("1.5"))
         return false;
     QEL::Matrix3d m;
     XMLStrUtil::GetTransfFromStr("1.5,0,0,0.25,0,1,0,0,0,0,1,0,0,0,0,1", m);
     return m.Element(0, 0) == 1.5 && m.Element(0, 3) == 0.25;
 }
 
+#if defined(_WIN32)
+const char kCommaLocale[] = "German_Germany.1252";
+
+bool HaveCommaLocale()
+{
+    _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+    const bool found = std::setlocale(LC_ALL, kCommaLocale) != nullptr;
+    std::setlocale(LC_ALL, "C");
+    _configthreadlocale(_DISABLE_PER_THREAD_LOCALE);
+    return found;
+}
+
+// This thread's own C locale: the comma one or the classic one.
+class ThreadLocale {
+public:
+    explicit ThreadLocale(bool comma)
+    {
+        _configthreadlocale(_ENABLE_PER_THREAD_LOCALE);
+        std::setlocale(LC_ALL, comma ? kCommaLocale : "C");
+    }
+    ~ThreadLocale() { _configthreadlocale(_DISABLE_PER_THREAD_LOCALE); }
+    ThreadLocale(const ThreadLocale&) = delete;
+    ThreadLocale& operator=(const ThreadLocale&) = delete;
+};
+#else
+const char kCommaLocale[] = "de_DE.UTF-8";
+
 locale_t CommaLocale()
 {
-    return newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(nullptr));
+    return newlocale(LC_ALL_MASK, kCommaLocale, static_cast<locale_t>(nullptr));
 }
+
+bool HaveCommaLocale()
+{
+    locale_t probe = CommaLocale();
+    if (!probe)
+        return false;
+    freelocale(probe);
+    return true;
+}
+
+// This thread's own C locale: the comma one or the classic one.
+class ThreadLocale {
+public:
+    explicit ThreadLocale(bool comma)
+        : m_own(comma ? CommaLocale() : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))),
+          m_previous(uselocale(m_own))
+    {}
+    ~ThreadLocale()
+    {
+        uselocale(m_previous);
+        freelocale(m_own);
+    }
+    ThreadLocale(const ThreadLocale&) = delete;
+    ThreadLocale& operator=(const ThreadLocale&) = delete;
+
+private:
+    locale_t m_own;
+    locale_t m_previous;
+};
+#endif
 
 }  // namespace
 
@@ -368,16 +427,14 @@ locale_t CommaLocale()
 // parse: no parse notices.
 TEST(NumberTextTest, ParsesIgnoreAnotherThreadSwitchingTheLocale)
 {
-    if (locale_t probe = CommaLocale())
-        freelocale(probe);
-    else
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (!HaveCommaLocale())
+        GTEST_SKIP() << kCommaLocale << " is not installed";
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     std::atomic<bool> stop{false};
     std::atomic<long> failures{0};
     std::thread switcher([&] {
         for (int i = 0; !stop.load(); ++i)
-            std::setlocale(LC_ALL, i % 2 ? "C" : "de_DE.UTF-8");
+            std::setlocale(LC_ALL, i % 2 ? "C" : kCommaLocale);
     });
     std::vector<std::thread> parsers;
     for (int t = 0; t < 4; ++t)
@@ -398,21 +455,16 @@ TEST(NumberTextTest, ParsesIgnoreAnotherThreadSwitchingTheLocale)
 // every other thread does.
 TEST(NumberTextTest, ParsesIgnorePerThreadLocales)
 {
-    if (locale_t probe = CommaLocale())
-        freelocale(probe);
-    else
-        GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    if (!HaveCommaLocale())
+        GTEST_SKIP() << kCommaLocale << " is not installed";
     std::atomic<long> failures{0};
     std::vector<std::thread> parsers;
     for (int t = 0; t < 4; ++t)
         parsers.emplace_back([&, t] {
-            locale_t own = t % 2 ? CommaLocale() : newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-            locale_t previous = uselocale(own);
+            const ThreadLocale own(t % 2 != 0);
             for (int i = 0; i < 20000; ++i)
                 if (!ParsesClassically())
                     ++failures;
-            uselocale(previous);
-            freelocale(own);
         });
     for (std::thread& parser : parsers)
         parser.join();

@@ -9,6 +9,7 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
 #include "support/DomTestUtil.h"
+#include "support/XmlText.h"
 
 using QEL::Matrix3d;
 using QEL::UTF8String;
@@ -19,37 +20,37 @@ TEST(XMLStrUtilTest, StringConversionsGiveEmptyStringsForNull)
 {
     EXPECT_TRUE(XMLStrUtil::XMLStrToAStr(nullptr).IsEmpty());
     EXPECT_TRUE(XMLStrUtil::XMLStrToWStr(nullptr).IsEmpty());
-    EXPECT_EQ(XMLStrUtil::XMLStrToAStr(u"model.qelid"), UTF8String("model.qelid"));
-    const char16_t text[] = {u'a', 0xD83D, 0xDE00, 0};
-    EXPECT_EQ(XMLStrUtil::XMLStrToWStr(text).Str(), std::u16string(text));
+    EXPECT_EQ(XMLStrUtil::XMLStrToAStr(QEL_XML("model.qelid")), UTF8String("model.qelid"));
+    const XMLCh text[] = {QEL_XML('a'), 0xD83D, 0xDE00, 0};
+    EXPECT_EQ(XMLStrUtil::XMLStrToWStr(text).Str(), qeltest::XmlString(text));
 }
 
 TEST(XMLStrUtilTest, IntegersParseWithinTheRangeOfInt)
 {
     struct Case {
-        const char16_t* text;
+        const XMLCh* text;
         int value;
         bool read;  // false: a failure, which the one-argument form also answers 0 for
     };
     const Case cases[] = {
-        {u"7", 7, true},
-        {u"-12", -12, true},
-        {u"+5", 5, true},
-        {u" 42 ", 42, true},
-        {u"2147483647", 2147483647, true},
-        {u"-2147483648", -2147483647 - 1, true},
-        {u"0", 0, true},
-        {u"", 0, false},
-        {u"abc", 0, false},
-        {u"True", 0, false},
-        {u"1.5", 0, false},
-        {u"12abc", 0, false},
+        {QEL_XML("7"), 7, true},
+        {QEL_XML("-12"), -12, true},
+        {QEL_XML("+5"), 5, true},
+        {QEL_XML(" 42 "), 42, true},
+        {QEL_XML("2147483647"), 2147483647, true},
+        {QEL_XML("-2147483648"), -2147483647 - 1, true},
+        {QEL_XML("0"), 0, true},
+        {QEL_XML(""), 0, false},
+        {QEL_XML("abc"), 0, false},
+        {QEL_XML("True"), 0, false},
+        {QEL_XML("1.5"), 0, false},
+        {QEL_XML("12abc"), 0, false},
         // Out of range: 0, never a wrapped value.
-        {u"2147483648", 0, false},
-        {u"-2147483649", 0, false},
-        {u"3000000000", 0, false},
-        {u"4294967297", 0, false},
-        {u"99999999999999999999", 0, false},
+        {QEL_XML("2147483648"), 0, false},
+        {QEL_XML("-2147483649"), 0, false},
+        {QEL_XML("3000000000"), 0, false},
+        {QEL_XML("4294967297"), 0, false},
+        {QEL_XML("99999999999999999999"), 0, false},
     };
     for (const Case& c : cases) {
         const XMLCh* text = reinterpret_cast<const XMLCh*>(c.text);
@@ -67,17 +68,17 @@ TEST(XMLStrUtilTest, IntegersParseWithinTheRangeOfInt)
 TEST(XMLStrUtilTest, DoublesParseOrLeaveTheValueUntouched)
 {
     double value = 9.0;
-    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(u"1.5", value));
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(QEL_XML("1.5"), value));
     EXPECT_EQ(value, 1.5);
-    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(u"-2.5E3", value));
+    EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(QEL_XML("-2.5E3"), value));
     EXPECT_EQ(value, -2500.0);
     EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(XStr(0.1).unicodeForm(), value));
     EXPECT_EQ(value, 0.1);
 
     value = 9.0;
-    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(u"abc", value));
-    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(u"1,5", value));
-    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(u"", value));
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(QEL_XML("abc"), value));
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(QEL_XML("1,5"), value));
+    EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(QEL_XML(""), value));
     EXPECT_FALSE(XMLStrUtil::XMLStrToDouble(nullptr, value));
     EXPECT_EQ(value, 9.0);
 }

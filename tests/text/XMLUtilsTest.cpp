@@ -7,6 +7,7 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 #include "support/DomTestUtil.h"
+#include "support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -38,9 +39,9 @@ UTF16String U16(const char* utf8)
 
 TEST_F(XMLUtilsTest, ReadsAttributesAsUtf16AndUtf8)
 {
-    UTF16String wide(u"untouched");
+    UTF16String wide(QEL_XML("untouched"));
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("ID").unicodeForm(), wide));
-    EXPECT_EQ(wide, UTF16String(u"B1"));
+    EXPECT_EQ(wide, UTF16String(QEL_XML("B1")));
 
     UTF8String narrow("untouched");
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Name").unicodeForm(), narrow));
@@ -66,13 +67,13 @@ TEST_F(XMLUtilsTest, MissingAttributesAndNodesWithoutAttributesLeaveTheValue)
         // destroyed temporary's text would read freed memory.
         const XStr nameText(node == Body() ? "id" : "ID");
         const XMLCh* name = nameText.unicodeForm();
-        UTF16String wide(u"untouched");
+        UTF16String wide(QEL_XML("untouched"));
         UTF8String narrow("untouched");
         bool flag = true;
         EXPECT_FALSE(XMLUtils::GetNodeAttribute(node, name, wide));
         EXPECT_FALSE(XMLUtils::GetNodeAttribute(node, name, narrow));
         EXPECT_FALSE(XMLUtils::GetNodeAttribute(node, name, flag));
-        EXPECT_EQ(wide, UTF16String(u"untouched"));
+        EXPECT_EQ(wide, UTF16String(QEL_XML("untouched")));
         EXPECT_EQ(narrow, UTF8String("untouched"));
         EXPECT_TRUE(flag);
         EXPECT_TRUE(XMLUtils::GetFilePath(node, U16("/data/model.xml")).IsEmpty());
@@ -169,37 +170,37 @@ TEST(XMLUtilsValueFormTest, ValuesInSeveralNodesReadWhole)
     qeltest::NewDocument doc;
     xercesc::DOMDocument* d = doc.Doc();
     struct Case {
-        const char16_t* name;
-        std::vector<const char16_t*> pieces;
+        const XMLCh* name;
+        std::vector<const XMLCh*> pieces;
         const char* value;
     };
     const std::vector<Case> cases = {
-        {u"None", {}, ""},
-        {u"One", {u"7_-2"}, "7_-2"},
-        {u"Two", {u"7_", u"-2"}, "7_-2"},
-        {u"Three", {u"F", u"", u"1\u00E4"}, "F1\xC3\xA4"},
+        {QEL_XML("None"), {}, ""},
+        {QEL_XML("One"), {QEL_XML("7_-2")}, "7_-2"},
+        {QEL_XML("Two"), {QEL_XML("7_"), QEL_XML("-2")}, "7_-2"},
+        {QEL_XML("Three"), {QEL_XML("F"), QEL_XML(""), QEL_XML("1\u00E4")}, "F1\xC3\xA4"},
     };
     for (const Case& c : cases) {
         xercesc::DOMAttr* attribute = d->createAttribute(c.name);
-        for (const char16_t* piece : c.pieces)
+        for (const XMLCh* piece : c.pieces)
             attribute->appendChild(d->createTextNode(piece));
         doc.Root()->setAttributeNode(attribute);
     }
-    xercesc::DOMAttr* odd = d->createAttribute(u"Reference");
-    odd->appendChild(d->createEntityReference(u"amp"));
+    xercesc::DOMAttr* odd = d->createAttribute(QEL_XML("Reference"));
+    odd->appendChild(d->createEntityReference(QEL_XML("amp")));
     doc.Root()->setAttributeNode(odd);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(qeltest::Utf8(c.name));
         UTF8String narrow("untouched");
-        UTF16String wide(u"untouched");
+        UTF16String wide(QEL_XML("untouched"));
         ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), c.name, narrow));
         ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), c.name, wide));
         EXPECT_EQ(narrow, UTF8String(c.value));
         EXPECT_EQ(wide, U16(c.value));
     }
     UTF8String reference("untouched");
-    ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), u"Reference", reference));
+    ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), QEL_XML("Reference"), reference));
     EXPECT_EQ(reference, UTF8String(qeltest::Utf8(odd->getValue())));
 }
 

@@ -10,6 +10,7 @@
 
 #include "qel_xml_util/text/XStr.h"
 #include "support/DomTestUtil.h"
+#include "support/XmlText.h"
 
 using QEL::XStr;
 using qeltest::Utf8;
@@ -143,11 +144,12 @@ TEST(XStrTest, EightBitStringsAreReadAsUtf8)
     ASSERT_NE(empty.unicodeForm(), nullptr);
     EXPECT_EQ(empty.unicodeForm()[0], 0);
     XStr path("Path");
-    EXPECT_EQ(std::u16string(path.unicodeForm()), u"Path");
+    EXPECT_EQ(qeltest::XmlString(path.unicodeForm()), QEL_XML("Path"));
     XStr accented("Stra\xC3\x9F"
                   "e \xF0\x9F\x98\x80");
-    EXPECT_EQ(std::u16string(accented.unicodeForm()),
-              (std::u16string{u'S', u't', u'r', u'a', 0xDF, u'e', u' ', 0xD83D, 0xDE00}));
+    EXPECT_EQ(qeltest::XmlString(accented.unicodeForm()),
+              (qeltest::XmlString{QEL_XML('S'), QEL_XML('t'), QEL_XML('r'), QEL_XML('a'), 0xDF, QEL_XML('e'),
+                                  QEL_XML(' '), 0xD83D, 0xDE00}));
     XStr null(static_cast<const char*>(nullptr));
     EXPECT_EQ(null.unicodeForm()[0], 0);
 }

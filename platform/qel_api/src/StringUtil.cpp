@@ -53,19 +53,19 @@ bool StringUtil::ToInt(const char* text, int& value, int base)
     return true;
 }
 
-char16_t StringUtil::PathSeparator()
+UTF16String::Unit StringUtil::PathSeparator()
 {
 #if defined(_WIN32)
-    return u'\\';
+    return L'\\';
 #else
     return u'/';
 #endif
 }
 
-bool StringUtil::IsPathSeparator(char16_t ch)
+bool StringUtil::IsPathSeparator(UTF16String::Unit ch)
 {
 #if defined(_WIN32)
-    return ch == u'\\' || ch == u'/';
+    return ch == L'\\' || ch == L'/';
 #else
     return ch == u'/';
 #endif

@@ -34,7 +34,7 @@ UTF8String::UTF8String(const char* bytes, std::size_t count) : m_text(bytes ? st
 
 UTF8String::UTF8String(const UTF16String& text)
 {
-    const std::u16string& in = text.Str();
+    const UTF16String::Units& in = text.Str();
     m_text.reserve(in.size());
     const std::size_t n = in.size();
     for (std::size_t i = 0; i < n; ++i) {

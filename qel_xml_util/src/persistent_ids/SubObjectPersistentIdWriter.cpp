@@ -21,19 +21,21 @@ namespace QEL {
 
 namespace {
 
-const XMLCh* AsXml(const std::u16string& text)
+using XmlString = std::basic_string<XMLCh>;
+
+const XMLCh* AsXml(const XmlString& text)
 {
-    return reinterpret_cast<const XMLCh*>(text.c_str());
+    return text.c_str();
 }
 
 const XMLCh* AsXml(const UTF16String& text)
 {
-    return reinterpret_cast<const XMLCh*>(text.Value());
+    return text.Value();
 }
 
 // `text` as XML text, held in `out`: ASCII is widened unit by unit, any
 // other text goes through the framework's UTF-8 to UTF-16 conversion.
-const XMLCh* XmlText(const std::string& text, std::u16string& out)
+const XMLCh* XmlText(const std::string& text, XmlString& out)
 {
     out.clear();
     for (char c : text) {
@@ -41,13 +43,13 @@ const XMLCh* XmlText(const std::string& text, std::u16string& out)
             out = UTF16String(UTF8String(text)).Str();
             break;
         }
-        out.push_back(static_cast<char16_t>(c));
+        out.push_back(static_cast<XMLCh>(c));
     }
     return AsXml(out);
 }
 
 // The ids of one list as "7_-2": each id's "%d" text, joined by '_'.
-void IdListText(const PersistentIdSet& list, std::u16string& text)
+void IdListText(const PersistentIdSet& list, XmlString& text)
 {
     text.clear();
     char digits[16];
@@ -58,12 +60,12 @@ void IdListText(const PersistentIdSet& list, std::u16string& text)
         first = false;
         std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, id);
         for (const char* c = digits; c != r.ptr; ++c)
-            text.push_back(static_cast<char16_t>(*c));
+            text.push_back(static_cast<XMLCh>(*c));
     }
 }
 
 // The decimal text of `count`, held in `out`.
-const XMLCh* CountText(std::size_t count, std::u16string& out)
+const XMLCh* CountText(std::size_t count, XmlString& out)
 {
     char digits[24];
     std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint64_t>(count));
@@ -106,9 +108,9 @@ struct SubObjectPersistentIdWriter::XmlNames {
     XStr persistentIds{"PersistentIds"};
     XStr count{"Count"};
     XStr persistentId{"PersistentId"};
-    std::u16string idText;
-    std::u16string valueText;
-    std::u16string countText;
+    XmlString idText;
+    XmlString valueText;
+    XmlString countText;
 };
 
 DOMElement* SubObjectPersistentIdWriter::XmlNames::Complete(DOMElement* element, const PersistentIdSetSet& lists,

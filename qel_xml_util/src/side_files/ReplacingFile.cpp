@@ -69,9 +69,9 @@ UTF16String TemporaryName(const UTF16String& folder, const UTF16String& name)
     // Never half of a surrogate pair.
     if (keep < name.Length() && keep > 0 && name.Value()[keep - 1] >= 0xD800 && name.Value()[keep - 1] <= 0xDBFF)
         --keep;
-    static const char16_t kHex[] = u"0123456789abcdef";
+    static const char kHex[] = "0123456789abcdef";
     std::uint64_t value = UniqueValue();
-    char16_t random[17];
+    UTF16String::Unit random[17];
     for (int i = 15; i >= 0; --i, value >>= 4)
         random[i] = kHex[value & 0xF];
     random[16] = 0;
@@ -80,7 +80,7 @@ UTF16String TemporaryName(const UTF16String& folder, const UTF16String& name)
     path.Append(name.Substr(0, keep));
     path.Append(u'.');
     path.Append(random);
-    path.Append(u".qeltmp");
+    path.Append(UTF16String(u".qeltmp"));
     return path;
 }
 

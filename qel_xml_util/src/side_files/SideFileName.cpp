@@ -7,7 +7,7 @@ namespace QEL {
 namespace {
 
 #if defined(_WIN32)
-bool IsDriveLetter(char16_t ch)
+bool IsDriveLetter(UTF16String::Unit ch)
 {
     return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z');
 }
@@ -55,7 +55,7 @@ bool SideFileName::IsBareName(const UTF16String& name)
     if (name.IsEmpty() || name == UTF16String(u".") || name == UTF16String(u".."))
         return false;
     for (int i = 0; i < name.Length(); ++i) {
-        const char16_t ch = name.Value()[i];
+        const UTF16String::Unit ch = name.Value()[i];
         if (ch == 0 || StringUtil::IsPathSeparator(ch))
             return false;
 #if defined(_WIN32)

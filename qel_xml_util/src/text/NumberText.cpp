@@ -333,6 +333,10 @@ template bool ParseInt<char>(const char*, const char*, int&);
 template bool ParseInt<char16_t>(const char16_t*, const char16_t*, int&);
 template bool ParseDouble<char>(const char*, const char*, double&);
 template bool ParseDouble<char16_t>(const char16_t*, const char16_t*, double&);
+// XML text on Windows, where XMLCh is wchar_t.
+template bool IsAscii<wchar_t>(const wchar_t*, const wchar_t*);
+template bool ParseInt<wchar_t>(const wchar_t*, const wchar_t*, int&);
+template bool ParseDouble<wchar_t>(const wchar_t*, const wchar_t*, double&);
 
 }  // namespace NumberText
 }  // namespace QEL

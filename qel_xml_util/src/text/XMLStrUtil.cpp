@@ -44,7 +44,7 @@ UTF16String XMLStrUtil::XMLStrToWStr(const XMLCh* text)
 {
     if (!text)
         return UTF16String(UTF8String(""));
-    return UTF16String(reinterpret_cast<const char16_t*>(text));
+    return UTF16String(text);
 }
 
 int XMLStrUtil::XMLStrToInt(const XMLCh* text)

@@ -126,7 +126,7 @@ UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& doc
     path = path.parent_path();
     path /= std::wstring(relative.Value(), relative.Value() + relative.Length());
     std::wstring native = path.wstring();
-    result = UTF16String(std::u16string(native.begin(), native.end()));
+    result = UTF16String(native);
 #else
     boost::filesystem::path path(UTF8String(documentPath).Str());
     path = path.parent_path();
@@ -151,7 +151,7 @@ UTF16String FromHostPath(const boost::filesystem::path& path)
 {
 #if defined(_WIN32)
     const std::wstring native = path.wstring();
-    return UTF16String(std::u16string(native.begin(), native.end()));
+    return UTF16String(native);
 #else
     return UTF16String(UTF8String(path.string()));
 #endif

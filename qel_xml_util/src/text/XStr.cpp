@@ -13,7 +13,7 @@
 using xercesc::XMLPlatformUtils;
 using xercesc::XMLString;
 
-static_assert(std::is_same<XMLCh, char16_t>::value || sizeof(XMLCh) == sizeof(char16_t),
+static_assert(std::is_same<XMLCh, QEL::UTF16String::Unit>::value,
               "XML text and UTF16String must share their code unit");
 
 namespace QEL {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "support/XmlText.h"
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
@@ -11,12 +12,12 @@ using QEL::UTF8String;
 
 namespace {
 
-std::u16string ToUtf16(const std::string& bytes)
+qeltest::XmlString ToUtf16(const std::string& bytes)
 {
     return UTF16String(UTF8String(bytes)).Str();
 }
 
-std::string ToUtf8(const std::u16string& units)
+std::string ToUtf8(const qeltest::XmlString& units)
 {
     return UTF8String(UTF16String(units)).Str();
 }
@@ -37,27 +38,27 @@ TEST(UTF8StringTest, WellFormedTextRoundTripsIncludingSurrogatePairs)
     for (const std::string& s : samples) {
         EXPECT_EQ(ToUtf8(ToUtf16(s)), s) << s;
     }
-    EXPECT_EQ(ToUtf16("\xF0\x9F\x98\x80"), (std::u16string{0xD83D, 0xDE00}));
-    EXPECT_EQ(ToUtf16("\xC3\xA9"), std::u16string(1, char16_t{0xE9}));
+    EXPECT_EQ(ToUtf16("\xF0\x9F\x98\x80"), (qeltest::XmlString{0xD83D, 0xDE00}));
+    EXPECT_EQ(ToUtf16("\xC3\xA9"), qeltest::XmlString(1, XMLCh{0xE9}));
 }
 
 TEST(UTF8StringTest, MalformedUtf8BecomesReplacementCharacters)
 {
     struct Case {
         std::string bytes;
-        std::u16string units;
+        qeltest::XmlString units;
     };
     const Case cases[] = {
         {"a\x80"
          "b",
-         u"a\uFFFDb"},                                      // lone continuation byte
-        {"\xC3", u"\uFFFD"},                                // sequence cut at the end
-        {"\xE2\x82", u"\uFFFD\uFFFD"},                      // three-byte sequence cut short
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong encoding
-        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
-        {"\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // beyond U+10FFFF
-        {"\xE2(\xA1", u"\uFFFD(\uFFFD"},                    // bad continuation
-        {"\xFF", u"\uFFFD"},
+         QEL_XML("a\uFFFDb")},                                      // lone continuation byte
+        {"\xC3", QEL_XML("\uFFFD")},                                // sequence cut at the end
+        {"\xE2\x82", QEL_XML("\uFFFD\uFFFD")},                      // three-byte sequence cut short
+        {"\xC0\xAF", QEL_XML("\uFFFD\uFFFD")},                      // overlong encoding
+        {"\xED\xA0\x80", QEL_XML("\uFFFD\uFFFD\uFFFD")},            // encoded surrogate
+        {"\xF5\x80\x80\x80", QEL_XML("\uFFFD\uFFFD\uFFFD\uFFFD")},  // beyond U+10FFFF
+        {"\xE2(\xA1", QEL_XML("\uFFFD(\uFFFD")},                    // bad continuation
+        {"\xFF", QEL_XML("\uFFFD")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToUtf16(c.bytes), c.units);
@@ -66,10 +67,10 @@ TEST(UTF8StringTest, MalformedUtf8BecomesReplacementCharacters)
 
 TEST(UTF8StringTest, LoneSurrogatesBecomeReplacementCharacters)
 {
-    EXPECT_EQ(ToUtf8(std::u16string{u'a', 0xD800}), "a\xEF\xBF\xBD");
-    EXPECT_EQ(ToUtf8(std::u16string{0xDC00, u'b'}), "\xEF\xBF\xBD"
-                                                    "b");
-    EXPECT_EQ(ToUtf8(std::u16string{0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80");
+    EXPECT_EQ(ToUtf8(qeltest::XmlString{QEL_XML('a'), 0xD800}), "a\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8(qeltest::XmlString{0xDC00, QEL_XML('b')}), "\xEF\xBF\xBD"
+                                                                "b");
+    EXPECT_EQ(ToUtf8(qeltest::XmlString{0xD800, 0xD800, 0xDC00}), "\xEF\xBF\xBD\xF0\x90\x80\x80");
 }
 
 TEST(UTF8StringTest, FindSubstrTrimAndBytes)
@@ -96,12 +97,12 @@ TEST(UTF8StringTest, FindSubstrTrimAndBytes)
 
 TEST(UTF16StringTest, RFindSubstrAppend)
 {
-    UTF16String path(u"D:/a.b/model.xml");
-    EXPECT_EQ(path.RFind(u'.'), 12);
-    EXPECT_EQ(path.RFind(u'#'), -1);
-    EXPECT_EQ(path.Substr(0, 12), UTF16String(u"D:/a.b/model"));
+    UTF16String path(QEL_XML("D:/a.b/model.xml"));
+    EXPECT_EQ(path.RFind(QEL_XML('.')), 12);
+    EXPECT_EQ(path.RFind(QEL_XML('#')), -1);
+    EXPECT_EQ(path.Substr(0, 12), UTF16String(QEL_XML("D:/a.b/model")));
     EXPECT_EQ(path.Substr(0, -1), path);
-    UTF16String name(u"model");
-    name.Append(u".qelid").Append(u'!');
-    EXPECT_EQ(name, UTF16String(u"model.qelid!"));
+    UTF16String name(QEL_XML("model"));
+    name.Append(QEL_XML(".qelid")).Append(QEL_XML('!'));
+    EXPECT_EQ(name, UTF16String(QEL_XML("model.qelid!")));
 }

@@ -83,13 +83,13 @@ void SetAttr(DOMElement* e, const char* name, const UTF8String& value)
     SetAttr(e, name, UTF16String(value));
 }
 
-std::u16string ColorText(const QEL::Color& c)
+std::basic_string<XMLCh> ColorText(const QEL::Color& c)
 {
-    std::u16string text;
+    std::basic_string<XMLCh> text;
     const double parts[] = {c.Red(), c.Green(), c.Blue(), c.Alpha()};
     for (double part : parts) {
         if (!text.empty())
-            text += u',';
+            text += XMLCh(',');
         text += XStr(part).unicodeForm();
     }
     return text;

@@ -31,8 +31,8 @@ public:
     /// Position of the separator in front of the last element, or -1.
     static int LastSeparator(const UTF16String& path);
     /// The host's preferred path separator.
-    static char16_t PathSeparator();
-    static bool IsPathSeparator(char16_t ch);
+    static UTF16String::Unit PathSeparator();
+    static bool IsPathSeparator(UTF16String::Unit ch);
 };
 
 }  // namespace QEL

@@ -174,6 +174,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
     EXPECT_EQ(buffer, Hex("51 EE"));
 }
 
+#if !defined(_WIN32)  // making a symbolic link needs a privilege there
 // A bare name may still be a link that the folder's owner (or anyone who
 // can write there) pointed anywhere: it is not followed. The folder itself
 // is the caller's and may be reached through a link.
@@ -193,6 +194,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, ALinkInTheFolderIsNotFollowed)
               1u);
     EXPECT_EQ(buffer, Hex("51 EE"));
 }
+#endif
 
 // Whatever the base path's file name holds, the name the writer reports
 // reads back through a reader made from that base path. ('\\' and ':' are

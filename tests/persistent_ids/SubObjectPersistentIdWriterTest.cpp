@@ -190,9 +190,9 @@ TEST(WriterXmlSeamTest, AFaceWithAnEmptyDataIdIsNotNamedByItsEdge)
     SubObjectPersistentIdWriter(doc.Doc()).WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
     EXPECT_EQ(qeltest::Serialize(doc.Root()), expected);
 
-    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(QEL_XML("Core"));
     xercesc::DOMDocument* typed =
-        impl->createDocument(nullptr, u"Scene", impl->createDocumentType(u"Scene", nullptr, nullptr));
+        impl->createDocument(nullptr, QEL_XML("Scene"), impl->createDocumentType(QEL_XML("Scene"), nullptr, nullptr));
     SubObjectPersistentIdWriter(typed).WriteToXmlDocument(brep.get(), brep->Body(), typed->getDocumentElement(),
                                                           nullptr);
     EXPECT_EQ(qeltest::Serialize(typed->getDocumentElement()), expected);

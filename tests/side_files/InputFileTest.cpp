@@ -11,6 +11,7 @@
 
 #include "side_files/InputFile.h"
 #include "support/TempDir.h"
+#include "support/XmlText.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -90,15 +91,15 @@ TEST(InputFileTest, PathsWithoutAFileSystemNameGiveNoStream)
     qeltest::TempDir dir;
     qeltest::WriteBytes(dir.File("side"), {1});
     qeltest::WriteBytes(dir.File("c\xef\xbf\xbd"), {2});
-    const std::u16string folder = UTF16String(UTF8String(dir.Path())).Str();
-    for (const std::u16string& name : {std::u16string(u"/side\0.qelid", 12), std::u16string(u"/c\xD800"),
-                                       std::u16string(u"/c\xDC00"), std::u16string(u"/c\xDBFF\x0041")}) {
+    const qeltest::XmlString folder = UTF16String(UTF8String(dir.Path())).Str();
+    for (const qeltest::XmlString& name : {qeltest::XmlString(QEL_XML("/side\0.qelid"), 12), qeltest::XmlString(QEL_XML("/c\xD800")),
+                                       qeltest::XmlString(QEL_XML("/c\xDC00")), qeltest::XmlString(QEL_XML("/c\xDBFF\x0041"))}) {
         InputFile file{UTF16String(folder + name)};
         EXPECT_EQ(file.Get(), nullptr);
         EXPECT_EQ(file.Error(), "not a valid file name (a zero character or a lone surrogate)");
     }
     EXPECT_EQ(InputFile(dir.File("side") + std::string("\0.qelid", 7)).Get(), nullptr);
-    EXPECT_NE(InputFile(UTF16String(folder + u"/side")).Get(), nullptr);
+    EXPECT_NE(InputFile(UTF16String(folder + QEL_XML("/side"))).Get(), nullptr);
 }
 
 #if !defined(_WIN32)

@@ -9,6 +9,7 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "support/DomTestUtil.h"
 #include "support/TempDir.h"
+#include "support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -115,19 +116,19 @@ TEST_F(InsideFolderTest, PathsWithoutAFileSystemNameAreRefused)
 {
     qeltest::WriteBytes(m_dir.File("doc/c\xef\xbf\xbd"), {4});
     ParsedDocument doc("<Info Path='x'/>");
-    const std::u16string document = UTF16String(UTF8String(m_dir.File("doc/scene.xml"))).Str();
-    for (const std::u16string& path :
-         {std::u16string(u"c\xD800"), std::u16string(u"c\xDC00"), std::u16string(u"c\xFFFD")}) {
-        doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(u"Path"), reinterpret_cast<const XMLCh*>(path.c_str()));
+    const qeltest::XmlString document = UTF16String(UTF8String(m_dir.File("doc/scene.xml"))).Str();
+    for (const qeltest::XmlString& path :
+         {qeltest::XmlString(QEL_XML("c\xD800")), qeltest::XmlString(QEL_XML("c\xDC00")), qeltest::XmlString(QEL_XML("c\xFFFD"))}) {
+        doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")), reinterpret_cast<const XMLCh*>(path.c_str()));
         UTF16String result(UTF8String("untouched"));
         const bool inside = XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(document), result);
-        EXPECT_EQ(inside, path == u"c\xFFFD") << UTF8String(result).Str();
+        EXPECT_EQ(inside, path == QEL_XML("c\xFFFD")) << UTF8String(result).Str();
     }
-    doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(u"Path"), reinterpret_cast<const XMLCh*>(u"model.qelid"));
-    const std::u16string folder = UTF16String(UTF8String(m_dir.File("doc"))).Str();
+    doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")), reinterpret_cast<const XMLCh*>(QEL_XML("model.qelid")));
+    const qeltest::XmlString folder = UTF16String(UTF8String(m_dir.File("doc"))).Str();
     UTF16String result(UTF8String("untouched"));
     EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
-        doc.Root(), UTF16String(folder + std::u16string(u"\0/../outside/scene.xml", 22)), result));
+        doc.Root(), UTF16String(folder + qeltest::XmlString(QEL_XML("\0/../outside/scene.xml"), 22)), result));
     EXPECT_EQ(result, UTF16String(UTF8String("untouched")));
 }
 

@@ -213,25 +213,25 @@ TEST(XMLUtilsValueFormTest, Utf8ValuesAtTheEncodingBoundaries)
     qeltest::NewDocument doc;
     struct Case {
         const char* what;
-        std::u16string character;
+        qeltest::XmlString character;
         const char* utf8;
     };
     const Case cases[] = {
-        {"U+007F", u"\u007F", "\x7F"},
-        {"U+0080", u"\u0080", "\xC2\x80"},
-        {"U+00FF", u"\u00FF", "\xC3\xBF"},
-        {"U+07FF", u"\u07FF", "\xDF\xBF"},
-        {"U+0800", u"\u0800", "\xE0\xA0\x80"},
-        {"U+FFFF", u"\uFFFF", "\xEF\xBF\xBF"},
-        {"U+10000", u"\U00010000", "\xF0\x90\x80\x80"},
-        {"U+10FFFF", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+        {"U+007F", QEL_XML("\u007F"), "\x7F"},
+        {"U+0080", QEL_XML("\u0080"), "\xC2\x80"},
+        {"U+00FF", QEL_XML("\u00FF"), "\xC3\xBF"},
+        {"U+07FF", QEL_XML("\u07FF"), "\xDF\xBF"},
+        {"U+0800", QEL_XML("\u0800"), "\xE0\xA0\x80"},
+        {"U+FFFF", QEL_XML("\uFFFF"), "\xEF\xBF\xBF"},
+        {"U+10000", QEL_XML("\U00010000"), "\xF0\x90\x80\x80"},
+        {"U+10FFFF", QEL_XML("\U0010FFFF"), "\xF4\x8F\xBF\xBF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::u16string value = u"id" + c.character + u"z";
-        doc.Root()->setAttribute(u"Value", value.c_str());
+        const qeltest::XmlString value = QEL_XML("id") + c.character + QEL_XML("z");
+        doc.Root()->setAttribute(QEL_XML("Value"), value.c_str());
         UTF8String narrow("untouched");
-        ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), u"Value", narrow));
+        ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), QEL_XML("Value"), narrow));
         EXPECT_EQ(narrow.Str(), std::string("id") + c.utf8 + "z");
     }
 }

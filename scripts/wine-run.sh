@@ -3,7 +3,7 @@
 # folders of the DLLs it needs on its search path: the emulator of the
 # mingw64 build (cmake/toolchains/x86_64-w64-mingw32.cmake).
 #
-#   scripts/wine-run.sh --prefix=WINEPREFIX --dll-path=DIR[:DIR...] -- PROGRAM [ARGS...]
+#   scripts/wine-run.sh --prefix=WINEPREFIX --dll-path=DIR[:DIR...]... -- PROGRAM [ARGS...]
 #
 # The Wine server of that prefix is kept running (wineserver -p): the first
 # run starts it with its standard input and output detached, so that no test
@@ -17,7 +17,7 @@ dll_path=""
 while [ $# -gt 0 ]; do
     case "$1" in
         --prefix=*) prefix="${1#--prefix=}" ;;
-        --dll-path=*) dll_path="${1#--dll-path=}" ;;
+        --dll-path=*) dll_path="${dll_path:+$dll_path:}${1#--dll-path=}" ;;
         --) shift; break ;;
         *) echo "usage: $0 --prefix=WINEPREFIX --dll-path=DIRS -- PROGRAM [ARGS...]" >&2; exit 2 ;;
     esac

@@ -9,6 +9,11 @@
 
 #include <boost/filesystem.hpp>
 
+#if defined(_WIN32)
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+#endif
+
 namespace qeltest {
 
 TempDir::TempDir()
@@ -30,6 +35,30 @@ std::string TempDir::File(const std::string& name) const
     return m_path + "/" + name;
 }
 
+#if defined(_WIN32)
+// Test paths are UTF-8: Windows opens them by their UTF-16 name.
+std::vector<std::uint8_t> ReadBytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    std::FILE* in = _wfopen(QEL::UTF16String(QEL::UTF8String(path)).Value(), L"rb");
+    if (!in)
+        return bytes;
+    unsigned char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) != 0)
+        bytes.insert(bytes.end(), buffer, buffer + got);
+    std::fclose(in);
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* out = _wfopen(QEL::UTF16String(QEL::UTF8String(path)).Value(), L"wb");
+    const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (!out || std::fclose(out) != 0 || !written)
+        throw std::runtime_error("cannot write " + path);
+}
+#else
 std::vector<std::uint8_t> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -43,6 +72,7 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
+#endif
 
 bool FileExists(const std::string& path)
 {

@@ -15,6 +15,11 @@
 
 #include "support/CommaPunct.h"
 
+#if defined(_WIN32)
+#include <boost/filesystem/detail/utf8_codecvt_facet.hpp>
+#include <boost/filesystem/path.hpp>
+#endif
+
 namespace {
 
 class XercesEnvironment : public ::testing::Environment {
@@ -46,6 +51,12 @@ bool InstallCommaLocale(bool required)
 
 int main(int argc, char** argv)
 {
+#if defined(_WIN32)
+    // Test paths are UTF-8 text on every host; Boost reads narrow paths in
+    // the ANSI code page on Windows unless told otherwise.
+    boost::filesystem::path::imbue(
+        std::locale(std::locale::classic(), new boost::filesystem::detail::utf8_codecvt_facet));
+#endif
     if (const char* comma = std::getenv("QEL_TEST_COMMA_LOCALE")) {
         if (!InstallCommaLocale(std::string(comma) == "required"))
             return 1;

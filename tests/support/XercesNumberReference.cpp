@@ -67,6 +67,14 @@ private:
 
 int XercesInt(const XMLCh* text)
 {
+#if defined(_WIN32)
+    // Xerces' Windows transcoder gives strtol a best-fit look-alike of some
+    // characters (a fullwidth digit becomes an ASCII one); elsewhere they
+    // stay bytes that are no digit. The reference reads as the other hosts.
+    for (const XMLCh* c = text; c && *c; ++c)
+        if (*c >= 0x80)
+            return 0;
+#endif
     const ClassicNumbers classic;
     int narrowed = 0;
     try {

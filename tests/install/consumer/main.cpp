@@ -44,9 +44,15 @@ int Run(const char* prefix)
     QEL::UTF8String path;
     Expect(QEL::XMLUtils::GetNodeAttribute(body, QEL::XStr("Path").unicodeForm(), path), "Path attribute found");
     Expect(std::strcmp(path.Value(), "model.qelid") == 0, "Path attribute text");
-    QEL::UTF16String resolved =
-        QEL::XMLUtils::GetFilePath(body, QEL::UTF16String(QEL::UTF8String("/data/scene/model.xml")));
-    Expect(std::strcmp(QEL::UTF8String(resolved).Value(), "/data/scene/model.qelid") == 0,
+#if defined(_WIN32)
+    const char* const document = "C:\\data\\scene\\model.xml";
+    const char* const expected = "C:\\data\\scene\\model.qelid";
+#else
+    const char* const document = "/data/scene/model.xml";
+    const char* const expected = "/data/scene/model.qelid";
+#endif
+    QEL::UTF16String resolved = QEL::XMLUtils::GetFilePath(body, QEL::UTF16String(QEL::UTF8String(document)));
+    Expect(std::strcmp(QEL::UTF8String(resolved).Value(), expected) == 0,
            "Path resolves against the document's folder");
     doc->release();
 

@@ -163,8 +163,8 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
         EXPECT_EQ(buffer, Bytes(2, 0xEE)) << name;
     }
     Bytes buffer(2, 0xEE);
-    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"),
-                                                  QEL::UTF16String(qeltest::XmlString(QEL_XML("sub\0/../../secret"), 17)))
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(
+                  U16(inner + "/doc.xml"), QEL::UTF16String(qeltest::XmlString(QEL_XML("sub\0/../../secret"), 17)))
                   .Read(buffer.data(), buffer.size()),
               0u);
     EXPECT_EQ(buffer, Bytes(2, 0xEE));
@@ -201,7 +201,13 @@ TEST_F(KorvaneBinaryDataExternalFileTest, ALinkInTheFolderIsNotFollowed)
 // characters of a file name on POSIX hosts.)
 TEST_F(KorvaneBinaryDataExternalFileTest, EveryReportedNameReadsBackFromTheSameBasePath)
 {
-    for (const char* name : {"model.xml", "a\\b.xml", "dir.v2\\scene", "C:model.xml", "x.y.z", "plain", ".hidden"}) {
+#if defined(_WIN32)
+    // There '\\' separates folders and ':' names a stream: no such names.
+    const char* const names[] = {"model.xml", "x.y.z", "plain", ".hidden"};
+#else
+    const char* const names[] = {"model.xml", "a\\b.xml", "dir.v2\\scene", "C:model.xml", "x.y.z", "plain", ".hidden"};
+#endif
+    for (const char* name : names) {
         SCOPED_TRACE(name);
         const QEL::UTF16String base = U16(dir.File(name));
         KorvaneBinaryDataExternalFileWriter writer(base, kAssetReferences);

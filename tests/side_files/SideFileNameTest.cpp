@@ -128,7 +128,12 @@ TEST(SideFileNameTest, BareNamesStayInTheFolder)
 TEST(SideFileNameTest, EverySideFileOfADocumentHasTheSameStem)
 {
     qeltest::TempDir dir;
+#if defined(_WIN32)
+    // There '\\' separates folders: a name cannot hold it.
+    const std::string names[] = {"model.xml", "plain", "x.y.z"};
+#else
     const std::string names[] = {"model.xml", "dir.v2\\scene", "a\\b.xml", "plain", "x.y.z"};
+#endif
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const UTF16String document = U16(dir.File(name));

@@ -222,7 +222,7 @@ TEST(ReplacingFileTest, LongAndNonAsciiNamesKeepTheTemporaryWithinNameLimits)
         ASSERT_TRUE(file.Append("z", 1));
         ASSERT_TRUE(file.Commit()) << name.size();
         EXPECT_EQ(qeltest::ReadBytes(target), Bytes{'z'});
-        std::remove(target.c_str());
+        qeltest::RemoveFile(target);
     }
     EXPECT_TRUE(qeltest::FolderNames(dir.Path()).empty());
 

@@ -74,6 +74,15 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 }
 #endif
 
+void RemoveFile(const std::string& path)
+{
+#if defined(_WIN32)
+    _wremove(QEL::UTF16String(QEL::UTF8String(path)).Value());
+#else
+    std::remove(path.c_str());
+#endif
+}
+
 bool FileExists(const std::string& path)
 {
     return boost::filesystem::exists(path);

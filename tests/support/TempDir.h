@@ -25,6 +25,8 @@ private:
 std::vector<std::uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes);
 bool FileExists(const std::string& path);
+/// Removes the file at `path` (UTF-8), if any.
+void RemoveFile(const std::string& path);
 /// The names in `folder`, sorted; a left-over temporary file shows here.
 std::vector<std::string> FolderNames(const std::string& folder);
 /// Bytes from hexadecimal text; spaces and '|' are ignored.

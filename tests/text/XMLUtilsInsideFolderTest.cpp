@@ -21,6 +21,17 @@ namespace {
 
 namespace fs = boost::filesystem;
 
+// `path` with the host's separators: Windows answers with '\\' throughout.
+std::string Native(std::string path)
+{
+#if defined(_WIN32)
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+#endif
+    return path;
+}
+
 // A document folder "doc" with a file and a sub-folder, a folder "outside"
 // beside it with a file, and links of every kind in "doc".
 class InsideFolderTest : public ::testing::Test {
@@ -71,8 +82,9 @@ TEST_F(InsideFolderTest, PathsThatStayInsideResolveToTheFile)
         {"./sub/../model.qelid", "model.qelid"},
         {"missing.qelid", "missing.qelid"},  // may be made later
         {"sub/missing/deeper.qelid", "sub/missing/deeper.qelid"},
-        {"/model.qelid", "model.qelid"},  // GetFilePath appends it to the folder
 #if !defined(_WIN32)
+        {"/model.qelid", "model.qelid"},         // GetFilePath appends it to the folder
+        {"sub\\name.qelid", "sub\\name.qelid"},  // one name, '\\' in it
         {"to-part.qelid", "sub/part.qelid"},
         {"to-sub/part.qelid", "sub/part.qelid"},
         {"sub/up/model.qelid", "model.qelid"},
@@ -81,9 +93,57 @@ TEST_F(InsideFolderTest, PathsThatStayInsideResolveToTheFile)
     for (const Case& c : cases) {
         std::string resolved;
         EXPECT_TRUE(Inside(c.path, resolved)) << c.path;
-        EXPECT_EQ(resolved, m_folder + "/" + c.resolved) << c.path;
+        EXPECT_EQ(resolved, Native(m_folder + "/" + c.resolved)) << c.path;
     }
 }
+
+#if defined(_WIN32)
+// Windows reads a "Path" with a drive, a root, a UNC or device prefix, a
+// stream, a device name or a part ending in '.' or ' ' as something other
+// than a name in the folder: refused. Both separators are separators.
+TEST_F(InsideFolderTest, WindowsPathsOutsideTheFolderOrNotFilesAreRefused)
+{
+    const char* const refused[] = {
+        "D:\\x",
+        "C:x",
+        "C:\\model.qelid",
+        "\\x.bin",
+        "/model.qelid",
+        "\\\\server\\share\\x",
+        "//server/share/x",
+        "\\\\?\\C:\\x",
+        "b\\c.qelid:stream",
+        "model.qelid::$DATA",
+        "CON",
+        "nul.txt",
+        "sub\\COM1.qelid",
+        "lpt9",
+        "Aux .qelid",
+        "model.qelid.",
+        "model.qelid ",
+        "sub.\\part.qelid",
+        "sub \\part.qelid",
+    };
+    for (const char* path : refused) {
+        std::string resolved;
+        EXPECT_FALSE(Inside(path, resolved)) << path;
+        EXPECT_EQ(resolved, "untouched") << path;
+    }
+    const struct {
+        const char* path;
+        const char* resolved;
+    } accepted[] = {
+        {"sub\\part.qelid", "sub\\part.qelid"},    {"sub/part.qelid", "sub\\part.qelid"},
+        {".\\sub/..\\model.qelid", "model.qelid"}, {"COM10.qelid", "COM10.qelid"},
+        {"console.qelid", "console.qelid"},        {"..model.qelid", "..model.qelid"},
+    };
+    for (const auto& c : accepted) {
+        std::string resolved;
+        EXPECT_TRUE(Inside(c.path, resolved)) << c.path;
+        EXPECT_EQ(resolved, Native(m_folder) + "\\" + c.resolved) << c.path;
+    }
+}
+#endif
 
 TEST_F(InsideFolderTest, PathsThatLeaveTheFolderAreRefusedAndLeaveTheResultUntouched)
 {
@@ -118,13 +178,16 @@ TEST_F(InsideFolderTest, PathsWithoutAFileSystemNameAreRefused)
     ParsedDocument doc("<Info Path='x'/>");
     const qeltest::XmlString document = UTF16String(UTF8String(m_dir.File("doc/scene.xml"))).Str();
     for (const qeltest::XmlString& path :
-         {qeltest::XmlString(QEL_XML("c\xD800")), qeltest::XmlString(QEL_XML("c\xDC00")), qeltest::XmlString(QEL_XML("c\xFFFD"))}) {
-        doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")), reinterpret_cast<const XMLCh*>(path.c_str()));
+         {qeltest::XmlString(QEL_XML("c\xD800")), qeltest::XmlString(QEL_XML("c\xDC00")),
+          qeltest::XmlString(QEL_XML("c\xFFFD"))}) {
+        doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")),
+                                 reinterpret_cast<const XMLCh*>(path.c_str()));
         UTF16String result(UTF8String("untouched"));
         const bool inside = XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(document), result);
         EXPECT_EQ(inside, path == QEL_XML("c\xFFFD")) << UTF8String(result).Str();
     }
-    doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")), reinterpret_cast<const XMLCh*>(QEL_XML("model.qelid")));
+    doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")),
+                             reinterpret_cast<const XMLCh*>(QEL_XML("model.qelid")));
     const qeltest::XmlString folder = UTF16String(UTF8String(m_dir.File("doc"))).Str();
     UTF16String result(UTF8String("untouched"));
     EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
@@ -139,7 +202,7 @@ TEST_F(InsideFolderTest, DocumentsGivenRelativeOrInAFolderThatIsNot)
     const fs::path before = fs::current_path();
     fs::current_path(m_dir.File("doc"));
     EXPECT_TRUE(Inside("sub/part.qelid", resolved, "scene.xml"));
-    EXPECT_EQ(resolved, m_folder + "/sub/part.qelid");
+    EXPECT_EQ(resolved, Native(m_folder + "/sub/part.qelid"));
     EXPECT_FALSE(Inside("../outside/secret.qelid", resolved, "scene.xml"));
     fs::current_path(before);
 

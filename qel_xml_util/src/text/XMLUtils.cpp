@@ -159,6 +159,73 @@ UTF16String FromHostPath(const boost::filesystem::path& path)
 
 }  // namespace
 
+#if defined(_WIN32)
+namespace {
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+wchar_t Upper(wchar_t c)
+{
+    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+}
+
+// A name Windows reserves for a device in every folder: CON, PRN, AUX, NUL,
+// COM1-COM9 and LPT1-LPT9, whatever follows a '.' and in any case.
+bool IsDeviceName(const wchar_t* begin, const wchar_t* end)
+{
+    const wchar_t* stem = begin;
+    while (stem != end && *stem != L'.')
+        ++stem;
+    while (stem != begin && stem[-1] == L' ')
+        --stem;
+    const std::size_t length = static_cast<std::size_t>(stem - begin);
+    static const wchar_t* const kThree[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+    if (length == 3) {
+        for (const wchar_t* name : kThree)
+            if (Upper(begin[0]) == name[0] && Upper(begin[1]) == name[1] && Upper(begin[2]) == name[2])
+                return true;
+    }
+    if (length == 4 && begin[3] >= L'1' && begin[3] <= L'9') {
+        const wchar_t a = Upper(begin[0]), b = Upper(begin[1]), c = Upper(begin[2]);
+        return (a == L'C' && b == L'O' && c == L'M') || (a == L'L' && b == L'P' && c == L'T');
+    }
+    return false;
+}
+
+// Whether Windows reads `relative` as names below the folder it is joined
+// to: no drive, no root, no UNC or device prefix, no ':' (a drive or an
+// NTFS stream), no device name and no part ending in '.' or ' ' (which
+// Windows drops, so that "a." would open "a"); "." and ".." stay parts.
+bool IsRelativeBelowFolder(const UTF16String& relative)
+{
+    const wchar_t* text = relative.Value();
+    const wchar_t* const end = text + relative.Length();
+    if (text == end || IsSeparator(*text))
+        return false;
+    const wchar_t* part = text;
+    for (const wchar_t* c = text;; ++c) {
+        if (c != end && *c == L':')
+            return false;
+        if (c == end || IsSeparator(*c)) {
+            const std::size_t length = static_cast<std::size_t>(c - part);
+            const bool dots = (length == 1 && part[0] == L'.') || (length == 2 && part[0] == L'.' && part[1] == L'.');
+            if (length != 0 && !dots && (c[-1] == L'.' || c[-1] == L' '))
+                return false;
+            if (IsDeviceName(part, c))
+                return false;
+            if (c == end)
+                return true;
+            part = c + 1;
+        }
+    }
+}
+
+}  // namespace
+#endif
+
 bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
                                                UTF16String& path)
 {
@@ -168,6 +235,10 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
     if (!FindAttribute(node, XStr("Path").unicodeForm(), relative) || !FileSystemName::IsValidPath(relative) ||
         !FileSystemName::IsValidPath(documentPath))
         return false;
+#if defined(_WIN32)
+    if (!IsRelativeBelowFolder(relative))
+        return false;
+#endif
     const UTF16String joined = GetFilePath(node, documentPath);
     if (joined.Length() == 0)
         return false;
@@ -210,7 +281,13 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
         if (boost::filesystem::is_symlink(boost::filesystem::symlink_status(prefix, error)))
             return false;
     }
+#if defined(_WIN32)
+    // One separator throughout: canonical() keeps the '/' it was given.
+    boost::filesystem::path native = file;
+    path = FromHostPath(native.make_preferred());
+#else
     path = FromHostPath(file);
+#endif
     return true;
 }
 

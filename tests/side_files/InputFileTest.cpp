@@ -92,8 +92,9 @@ TEST(InputFileTest, PathsWithoutAFileSystemNameGiveNoStream)
     qeltest::WriteBytes(dir.File("side"), {1});
     qeltest::WriteBytes(dir.File("c\xef\xbf\xbd"), {2});
     const qeltest::XmlString folder = UTF16String(UTF8String(dir.Path())).Str();
-    for (const qeltest::XmlString& name : {qeltest::XmlString(QEL_XML("/side\0.qelid"), 12), qeltest::XmlString(QEL_XML("/c\xD800")),
-                                       qeltest::XmlString(QEL_XML("/c\xDC00")), qeltest::XmlString(QEL_XML("/c\xDBFF\x0041"))}) {
+    for (const qeltest::XmlString& name :
+         {qeltest::XmlString(QEL_XML("/side\0.qelid"), 12), qeltest::XmlString(QEL_XML("/c\xD800")),
+          qeltest::XmlString(QEL_XML("/c\xDC00")), qeltest::XmlString(QEL_XML("/c\xDBFF\x0041"))}) {
         InputFile file{UTF16String(folder + name)};
         EXPECT_EQ(file.Get(), nullptr);
         EXPECT_EQ(file.Error(), "not a valid file name (a zero character or a lone surrogate)");

@@ -15,7 +15,6 @@ namespace QEL {
 
 KorvaneBinaryDataExternalFileReader::KorvaneBinaryDataExternalFileReader(const UTF16String& basePath,
                                                                          const UTF16String& blobFileName)
-    : m_basePath(basePath)
 {
     // The name is recorded in a document the caller did not necessarily
     // write: anything that could leave the folder names no blob.

@@ -22,9 +22,7 @@ UTF16String BlobPath(const UTF16String& basePath, const UTF8String& blobType)
 
 KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(const UTF16String& basePath,
                                                                          const UTF8String& blobType)
-    : m_basePath(basePath),
-      m_blobType(blobType),
-      m_blobPath(BlobPath(basePath, blobType))
+    : m_blobPath(BlobPath(basePath, blobType))
 {}
 
 KorvaneBinaryDataExternalFileWriter::KorvaneBinaryDataExternalFileWriter(

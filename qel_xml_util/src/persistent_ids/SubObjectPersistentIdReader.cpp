@@ -55,11 +55,12 @@ void ParseIdList(const std::string& text, PersistentIdSet& ids)
 }
 
 // The body records of an opened side file into `maps`.
-bool LoadFrom(InputFile& file, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps, SideFileReadResult& result)
+bool LoadFrom(InputFile& file, bool swapBytes, std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+              SideFileReadResult& result)
 {
     if (!file.Get())
         return false;
-    WindowedInput in(file.Get(), file.Size(), ByteOrder::SideFileSwap());
+    WindowedInput in(file.Get(), file.Size(), swapBytes);
     SubObjectPersistentIdMapBuilder builder(maps);
     result.opened = true;
     result.whole = SubObjectPersistentIdWalker::Walk(in, builder);
@@ -101,7 +102,7 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
     maps.clear();
     result = SideFileReadResult();
     InputFile file(path);
-    return LoadFrom(file, maps, result);
+    return LoadFrom(file, m_swapBytes, maps, result);
 }
 
 bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
@@ -123,7 +124,7 @@ bool SubObjectPersistentIdReader::LoadSubObjectPersistentIds(
     // The resolved path has no link in it: one swapped in since the check
     // is refused rather than followed.
     InputFile file(path, InputFile::Links::Refuse);
-    return LoadFrom(file, maps, result);
+    return LoadFrom(file, m_swapBytes, maps, result);
 }
 
 void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* node,

@@ -179,7 +179,7 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
             continue;
         const FaceAndEdgeIndex::Found found = kinds.Find(dataId.Str());
         if (found.face)
-            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, true, nullptr, faceElements);
+            CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, faceElements);
         if (found.edgeFace)
             edges.push_back(names.Complete(nullptr, lists, dataId, false, found.edgeFace));
     }
@@ -189,8 +189,7 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
 
 void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& names, DOMElement* parent,
                                                                    const PersistentIdSetSet& lists,
-                                                                   const UTF8String& dataId, bool isFace,
-                                                                   const std::string* adjacentFace,
+                                                                   const UTF8String& dataId,
                                                                    std::map<UTF8String, DOMElement*>* faceElements)
 {
     if (!m_document || !parent || lists.IsEmpty())
@@ -201,7 +200,7 @@ void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& nam
         if (found != faceElements->end())
             element = found->second;
     }
-    parent->appendChild(names.Complete(element, lists, dataId, isFace, adjacentFace));
+    parent->appendChild(names.Complete(element, lists, dataId, true, nullptr));
 }
 
 void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* ids, const UTF8String& bodyId,

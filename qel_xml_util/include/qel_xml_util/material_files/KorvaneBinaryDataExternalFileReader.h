@@ -41,15 +41,13 @@ public:
     /// missing file leaves all of `data` unchanged. Returns the number of
     /// bytes filled: `size` when the file held that many, fewer for a
     /// shorter file (or a read error part-way), 0 for a missing file, a name
-    /// that is no bare file name or a `size` of 0. Callers that ignore the
-    /// answer see the same effect as before. Only a regular file is read: a
+    /// that is no bare file name or a `size` of 0. Only a regular file is read: a
     /// FIFO, a device or a folder counts as missing, at once.
     /// Throws GeneralException("The data cannot be nullptr!") for a null
     /// `data`, whatever `size` is, before any file is opened.
     [[nodiscard]] std::uint64_t Read(void* data, std::uint64_t size);
 
 private:
-    UTF16String m_basePath;
     /// Empty when the blob file name was not a bare file name.
     UTF16String m_blobPath;
 };

@@ -22,12 +22,9 @@ namespace QEL {
 /// path and that name always reaches this file.
 ///
 /// No file stays open between calls. Each Write replaces the blob file
-/// whole or not at all: the bytes go to a new temporary file in the blob's
-/// folder, which takes the blob file's place in one rename once every byte
-/// reached it. A Write that fails leaves the previous blob file exactly as
-/// it was (or none) and no temporary. The blob file's name is never opened
-/// for writing: a symbolic link at that name is replaced, never written
-/// through; a folder, device or FIFO at that name is not replaced.
+/// whole or not at all, as every side-file writer replaces its file
+/// (README, "Side files: names, and replaced whole or not at all"): a Write that fails leaves the
+/// previous blob file exactly as it was (or none).
 ///
 /// Threads: an object and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT KorvaneBinaryDataExternalFileWriter {
@@ -51,12 +48,10 @@ public:
     /// the close and the rename checked); false when the file could not be
     /// made, a write or the close failed (a full disk), or for a null
     /// `data` with a non-zero size, and then the previous blob file is
-    /// untouched. Ignoring the answer is as safe as before.
+    /// untouched.
     [[nodiscard]] bool Write(const void* data, std::uint64_t size);
 
 private:
-    UTF16String m_basePath;
-    UTF8String m_blobType;
     UTF16String m_blobPath;
 };
 

@@ -24,15 +24,10 @@ namespace QEL {
 /// 0; a writer that never sees an asset makes no file and does not touch an
 /// existing one.
 ///
-/// The file is replaced whole or not at all: the records go to a new
-/// temporary file in the file's folder, and only a successful
-/// CloseQELKorvaneFile puts it in the file's place, in one rename. Until
-/// then, and for ever when the close fails or never comes, a file that was
-/// there before stays exactly as it was (or there is none), and the
-/// temporary is removed. The file's name is never opened for writing: a
-/// symbolic link at that name is replaced by the new file, never written
-/// through; a folder, device or FIFO at that name is not replaced, and the
-/// first style with an asset already answers false.
+/// The file is replaced whole or not at all, by a successful
+/// CloseQELKorvaneFile only, as every side-file writer replaces its file
+/// (README, "Side files: names, and replaced whole or not at all"); where a folder, device or FIFO holds
+/// the file's name, the first style with an asset already answers false.
 ///
 /// Ownership and copies: the output and the record count live in one
 /// holder that copies made after the file was begun share. Every copy
@@ -40,8 +35,7 @@ namespace QEL {
 /// counts every record any of them appended; the first CloseQELKorvaneFile
 /// of any copy patches the header and puts the file in place, and
 /// afterwards no copy touches it. When the last holder goes away without a
-/// close, the new file is dropped and the previous one stays (earlier
-/// versions left a file whose header said 0 at the file's name). A copy
+/// close, the new file is dropped and the previous one stays. A copy
 /// made before the file was begun is an independent writer of the same file
 /// name.
 ///
@@ -55,13 +49,8 @@ public:
     KorvaneBlobExternalFileWriter& operator=(const KorvaneBlobExternalFileWriter& other);
     ~KorvaneBlobExternalFileWriter();
 
-    /// `path` up to the last '.' of its file name, then ".qelkorvane"; a
-    /// file name without '.' keeps all of `path`. The file name begins after
-    /// the host's last separator ('/'; on Windows also '\' and a drive
-    /// prefix such as "C:"), so a '.' in a folder name never cuts the path;
-    /// every side file of a document is named by this one rule. Documents
-    /// sharing a folder need distinct stems: "x.xml" and "x" both give
-    /// "x.qelkorvane".
+    /// `path` up to the last '.' of its file name, then ".qelkorvane": the
+    /// naming rule of every side file (README, "Side files: names, and replaced whole or not at all").
     static UTF16String ConstructKorvaneFileName(const UTF16String& path);
 
     /// The constructor's file name, unchanged.
@@ -86,8 +75,7 @@ public:
     /// asset, so no file was to be made. False when the file could not be
     /// begun or any write, the flush, the close or the rename failed; the
     /// previous file, if any, is then untouched. A second close, on this
-    /// writer or a copy, repeats the first one's answer. Ignoring the
-    /// answer is as safe as before.
+    /// writer or a copy, repeats the first one's answer.
     [[nodiscard]] bool CloseQELKorvaneFile();
 
 private:

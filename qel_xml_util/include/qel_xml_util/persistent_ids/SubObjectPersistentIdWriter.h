@@ -33,9 +33,7 @@ namespace QEL {
 ///
 /// Side-file form: the first WriteToExternalFile starts the side file
 /// beside the document (the document path up to the last '.' of its file
-/// name, then ".qelid"; a file name without '.' gets ".qelid" appended; a
-/// dot in a folder name is never cut at; so "x.xml" and "x" in one folder
-/// both write "x.qelid": documents sharing a folder need distinct stems),
+/// name, then ".qelid", by the naming rule of every side file (README, "Side files: names, and replaced whole or not at all")),
 /// writes the body count 0 and appends <SubObjectPersistentIdInfo
 /// GenerateSubObjectPersistentId="True" Path="name.qelid"/> to `infoParent`. Each call with sub-objects
 /// appends one body record; WriteBodyCountToExternalFile stores the number
@@ -44,15 +42,10 @@ namespace QEL {
 /// same bytes as one whose count was stored last), ends the file and tells
 /// whether it was written whole.
 ///
-/// The side file is replaced whole or not at all: the records go to a new
-/// temporary file in the document's folder, and only a successful CloseFile
-/// puts it in the side file's place, in one rename. Until then, and for
-/// ever when CloseFile fails or never comes, a side file that was there
-/// before stays exactly as it was (or there is none), and the temporary is
-/// removed. The side file's name is never opened for writing: a symbolic
-/// link at that name is replaced by the new file, never written through. A
-/// folder, device or FIFO at that name is not replaced: the file cannot be
-/// created.
+/// The side file is replaced whole or not at all, by a successful CloseFile
+/// only, as every side-file writer replaces its file (same README
+/// section); a folder, device or FIFO at its name means that the file
+/// cannot be created.
 ///
 /// Calling order is forgiving:
 /// - WriteBodyCountToExternalFile may come more than once, and records may
@@ -101,7 +94,7 @@ public:
     /// written (no call brought a record and no file was begun). False when
     /// any of that failed (a full disk, a missing folder, a record dropped
     /// after the close or beyond the record limit); the previous side file,
-    /// if any, is then untouched. Ignoring the answer is as safe as before.
+    /// if any, is then untouched.
     /// Copies share the answer: a later CloseFile on any of them repeats it.
     [[nodiscard]] bool CloseFile();
 
@@ -109,8 +102,10 @@ private:
     struct SideFile;
     struct XmlNames;
 
+    /// Appends the "Face" element of `dataId` (or the one `faceElements`
+    /// holds for it) with its lists to `parent`.
     void CreateSubObjectPersistentIdsNode(XmlNames& names, xercesc::DOMElement* parent, const PersistentIdSetSet& lists,
-                                          const UTF8String& dataId, bool isFace, const std::string* adjacentFace,
+                                          const UTF8String& dataId,
                                           std::map<UTF8String, xercesc::DOMElement*>* faceElements);
 
     bool m_swapBytes;

@@ -83,7 +83,7 @@ void CheckExactDecimal(const std::uint8_t* data, std::size_t size)
     case 5: text.insert(text[0] == '-' ? 1 : 0, "00"); break;
     default: break;
     }
-    const std::u16string xml(text.begin(), text.end());
+    const qeltest::XmlString xml(text.begin(), text.end());
     CheckText(xml.c_str());
 }
 

@@ -16,6 +16,7 @@
 #include <qel_api/IOUtil.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
+#include "side_files/FileExtent.h"
 #include "support/TempDir.h"
 
 using QEL::BinaryReadWriteUtil;
@@ -311,6 +312,37 @@ TEST_F(BinaryReadWriteUtilTest, UpdatingTheFailedBlockAddressWritesNothing)
         EXPECT_EQ(std::ftell(file), 20);
         EXPECT_EQ(Contents(), Bytes(20, 0xAA));
     }
+}
+
+// Positions past 2 GiB, in a sparse file: an address `long` can hold is
+// written and updated; one it cannot (where it is 32-bit) is refused with
+// nothing written, never wrapped. Updating an address below 2 GiB from past
+// it writes the whole 64-bit position.
+TEST(BinaryReadWriteUtilFarPositions, AddressesPastTwoGiBAreWrittenOrRefusedNeverWrapped)
+{
+    qeltest::TempDir dir;
+    std::FILE* file = std::fopen(dir.File("far.bin").c_str(), "w+b");
+    ASSERT_NE(file, nullptr);
+    constexpr long long kFar = 3LL << 30;
+    const long first = BinaryReadWriteUtil::InitiNextBlockAddr(file, kLittle);
+    ASSERT_EQ(first, 0);
+    ASSERT_TRUE(QEL::FileExtent::SeekTo(file, kFar));
+    const long far = BinaryReadWriteUtil::InitiNextBlockAddr(file, kLittle);
+    if (sizeof(long) >= 8) {
+        EXPECT_EQ(far, kFar);
+        EXPECT_EQ(QEL::FileExtent::Position(file), kFar + 8);
+    } else {
+        EXPECT_EQ(far, -1);
+        EXPECT_EQ(QEL::FileExtent::Position(file), kFar);
+    }
+    BinaryReadWriteUtil::UpdateNextBlockAddr(file, kLittle, first);
+    const long long end = QEL::FileExtent::Position(file);
+    EXPECT_EQ(end, sizeof(long) >= 8 ? kFar + 8 : kFar);
+    ASSERT_TRUE(QEL::FileExtent::SeekTo(file, 0));
+    std::uint64_t word = 0;
+    EXPECT_EQ(BinaryReadWriteUtil::BinaryRead(file, word, kLittle), 1u);
+    EXPECT_EQ(word, static_cast<std::uint64_t>(end));
+    std::fclose(file);
 }
 
 TEST(BinaryReadWriteUtilNullFile, TouchesNothing)

@@ -6,6 +6,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include "support/DomTestUtil.h"
+#include "support/XmlText.h"
 #include "text/FreshElementBuilder.h"
 
 using qeltest::NewDocument;
@@ -19,10 +20,10 @@ namespace {
 // built through `build` (or the plain DOM calls when it is null).
 void AddFace(DOMDocument* doc, DOMElement* root, const QEL::FreshElementBuilder* build)
 {
-    const std::u16string face = Xml("Face"), id = Xml("ID"), count = Xml("Count"), ids = Xml("PersistentIds");
+    const qeltest::XmlString face = Xml("Face"), id = Xml("ID"), count = Xml("Count"), ids = Xml("PersistentIds");
     DOMElement* element = build ? build->Element(face.c_str()) : doc->createElement(face.c_str());
     for (const char* value : {"7_-2", "12"}) {
-        const std::u16string text = Xml(value);
+        const qeltest::XmlString text = Xml(value);
         DOMElement* child = build ? build->Element(ids.c_str()) : doc->createElement(ids.c_str());
         if (build) {
             build->Attribute(child, id.c_str(), text.c_str());
@@ -32,7 +33,7 @@ void AddFace(DOMDocument* doc, DOMElement* root, const QEL::FreshElementBuilder*
             element->appendChild(child);
         }
     }
-    const std::u16string f1 = Xml("F1"), two = Xml("2");
+    const qeltest::XmlString f1 = Xml("F1"), two = Xml("2");
     if (build) {
         build->Attribute(element, id.c_str(), f1.c_str(), 2);
         build->Attribute(element, count.c_str(), two.c_str(), 2);

@@ -263,7 +263,7 @@ TEST(NumberTextTest, ExactSubnormalTextsKeepTheirValue)
             for (const std::string& text :
                  {fixed, scientific, fixed + "000", signText + "00" + fixed.substr(sign ? 1 : 0),
                   scientific.substr(0, e) + "00" + scientific.substr(e)}) {
-                const std::u16string xml(text.begin(), text.end());
+                const qeltest::XmlString xml(text.begin(), text.end());
                 double mine = -7.25;
                 EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(xml.c_str(), mine)) << text;
                 EXPECT_EQ(Bits(mine), bits) << text;
@@ -273,7 +273,7 @@ TEST(NumberTextTest, ExactSubnormalTextsKeepTheirValue)
             changed.back() = changed.back() == '9' ? '1' : static_cast<char>(changed.back() + 1);
             for (const std::string& text : {fixed + "1", fixed.substr(0, fixed.size() - 1), changed,
                                             scientific.substr(0, e) + "1" + scientific.substr(e)}) {
-                const std::u16string xml(text.begin(), text.end());
+                const qeltest::XmlString xml(text.begin(), text.end());
                 double mine = -7.25;
                 EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(xml.c_str(), mine)) << text;
                 EXPECT_EQ(Bits(mine), Bits(0.0)) << text;
@@ -284,10 +284,10 @@ TEST(NumberTextTest, ExactSubnormalTextsKeepTheirValue)
     for (double normal : {std::numeric_limits<double>::min(), -std::numeric_limits<double>::min(),
                           std::nextafter(std::numeric_limits<double>::min(), 1.0)}) {
         const std::string fixed = qeltest::ExactDecimal(normal);
-        ExpectSameAsReference(std::u16string(fixed.begin(), fixed.end()));
+        ExpectSameAsReference(qeltest::XmlString(fixed.begin(), fixed.end()));
         double mine = 0;
         const std::string text = qeltest::ExactScientific(normal);
-        EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(std::u16string(text.begin(), text.end()).c_str(), mine));
+        EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(qeltest::XmlString(text.begin(), text.end()).c_str(), mine));
         EXPECT_EQ(Bits(mine), Bits(normal)) << text;
     }
 }

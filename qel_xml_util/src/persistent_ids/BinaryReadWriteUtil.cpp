@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -140,21 +141,24 @@ long BinaryReadWriteUtil::InitiNextBlockAddr(std::FILE* file, bool swapBytes)
 {
     if (!file)
         return -1;
-    long position = std::ftell(file);
+    // An address `long` cannot hold (past 2 GiB where it is 32-bit) is no
+    // address: nothing is written, as for a stream without a position.
+    const long long position = FileExtent::Position(file);
+    if (position < 0 || position > std::numeric_limits<long>::max())
+        return -1;
     BinaryWrite(file, std::uint64_t{0}, swapBytes);
-    return position;
+    return static_cast<long>(position);
 }
 
 void BinaryReadWriteUtil::UpdateNextBlockAddr(std::FILE* file, bool swapBytes, long blockAddress)
 {
     if (!file || blockAddress < 0)
         return;
-    long current = std::ftell(file);
-    if (current < 0)
+    const long long current = FileExtent::Position(file);
+    if (current < 0 || !FileExtent::SeekTo(file, blockAddress))
         return;
-    std::fseek(file, blockAddress, SEEK_SET);
     BinaryWrite(file, static_cast<std::uint64_t>(current), swapBytes);
-    std::fseek(file, current, SEEK_SET);
+    FileExtent::SeekTo(file, current);
 }
 
 void BinaryReadWriteUtil::ReadData(std::FILE* file, double& x, double& y, double& z, bool swapBytes)

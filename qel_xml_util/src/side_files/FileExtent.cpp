@@ -22,11 +22,29 @@ bool FileExtent::RegularFileSize(std::FILE* file, std::uint64_t& size)
     return true;
 }
 
+long long FileExtent::Position(std::FILE* file)
+{
+#if defined(_WIN32)
+    return _ftelli64(file);
+#else
+    return static_cast<long long>(ftello(file));
+#endif
+}
+
+bool FileExtent::SeekTo(std::FILE* file, long long position)
+{
+#if defined(_WIN32)
+    return _fseeki64(file, position, SEEK_SET) == 0;
+#else
+    return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
+#endif
+}
+
 bool FileExtent::BytesLeft(std::FILE* file, std::uint64_t& left)
 {
     if (!file)
         return false;
-    long position = std::ftell(file);
+    const long long position = Position(file);
     std::uint64_t size = 0;
     if (position < 0 || !RegularFileSize(file, size))
         return false;

@@ -17,6 +17,12 @@ public:
     /// Bytes from the stream's position to the end of the regular file
     /// behind it; false for anything else or an unknown position.
     static bool BytesLeft(std::FILE* file, std::uint64_t& left);
+
+    /// The stream's position in 64 bits on every host (`long`, which
+    /// ftell answers in, is 32-bit on Windows); -1 when unknown.
+    static long long Position(std::FILE* file);
+    /// Moves the stream to `position`, past 2 GiB too.
+    static bool SeekTo(std::FILE* file, long long position);
 };
 
 }  // namespace QEL

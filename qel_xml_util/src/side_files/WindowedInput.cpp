@@ -4,33 +4,13 @@
 #include <string>
 #include <utility>
 
+#include "side_files/FileExtent.h"
+
 namespace QEL {
-
-namespace {
-
-long long Tell(std::FILE* file)
-{
-#if defined(_WIN32)
-    return _ftelli64(file);
-#else
-    return static_cast<long long>(ftello(file));
-#endif
-}
-
-bool SeekTo(std::FILE* file, long long position)
-{
-#if defined(_WIN32)
-    return _fseeki64(file, position, SEEK_SET) == 0;
-#else
-    return fseeko(file, static_cast<off_t>(position), SEEK_SET) == 0;
-#endif
-}
-
-}  // namespace
 
 WindowedInput::WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes)
     : m_file(file),
-      m_start(Tell(file)),
+      m_start(FileExtent::Position(file)),
       m_size(size),
       m_streamLeft(size),
       m_swapBytes(swapBytes),
@@ -102,7 +82,7 @@ bool WindowedInput::RewindTo(std::uint64_t offset)
         m_at = m_window.get() + (offset - m_windowOffset);
         return true;
     }
-    if (m_start < 0 || offset > m_size || !SeekTo(m_file, m_start + static_cast<long long>(offset)))
+    if (m_start < 0 || offset > m_size || !FileExtent::SeekTo(m_file, m_start + static_cast<long long>(offset)))
         return false;
     m_streamLeft = m_size - offset;
     m_windowOffset = offset;

@@ -59,11 +59,13 @@ public:
     static unsigned short FormVaule(bool first, bool second);
 
     /// Writes a uint64 placeholder 0 at the current position P and returns
-    /// P; the stream is left at P + 8. A null file gives -1.
+    /// P; the stream is left at P + 8. A null file, an unknown position or
+    /// one that `long` cannot hold (past 2 GiB on Windows) give -1 and
+    /// nothing is written.
     static long InitiNextBlockAddr(std::FILE* file, bool swapBytes);
     /// Writes the current position Q as a uint64 into the word at
-    /// `blockAddress` and returns the stream to Q. Does nothing for a null
-    /// file or a negative address.
+    /// `blockAddress` and returns the stream to Q, Q past 2 GiB included.
+    /// Does nothing for a null file or a negative address.
     static void UpdateNextBlockAddr(std::FILE* file, bool swapBytes, long blockAddress);
 
     /// Three doubles in order; a double that cannot be read stays unchanged.

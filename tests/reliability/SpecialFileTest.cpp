@@ -1,6 +1,7 @@
 // Side-file paths that name no regular file (a document can point its side
 // file anywhere): the readers answer false at once and allocate nothing
-// that grows with the stream; an endless device is never read to its end.
+// that grows with the stream; an endless device is never read to its end;
+// a path with no file-system name of its own opens nothing.
 #include <gtest/gtest.h>
 
 // POSIX hosts: the devices of the system.
@@ -46,6 +47,44 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
             QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(assets));
         EXPECT_TRUE(assets.empty());
         EXPECT_LE(tracker.Largest(), 64u * 1024u);
+    }
+}
+
+// A path the file system would read as another name names no file, even
+// when that other name is a good side file: one cut at U+0000 ("side\0.qelid"
+// would read "side"), or one whose lone surrogate would become U+FFFD
+// ("c\xD800" would read "c\uFFFD", as every other lone surrogate would).
+TEST(SpecialFileTest, ReadersRefusePathsWithoutAFileSystemName)
+{
+    qeltest::TempDir dir;
+    const std::string data = QEL_TEST_DATA_DIR;
+    for (const std::string& name : {std::string("side"), std::string("c\xEF\xBF\xBD")}) {
+        qeltest::WriteBytes(dir.File(name + ".qelid"), qeltest::ReadBytes(data + "/persistent_ids/one_body.qelid"));
+        qeltest::WriteBytes(dir.File(name + ".qelkorvane"),
+                            qeltest::ReadBytes(data + "/material_files/one_record.qelkorvane"));
+        qeltest::WriteBytes(dir.File(name), {1, 2, 3});
+    }
+    const std::u16string folder = UTF16String(UTF8String(dir.Path())).Str() + u"/";
+    for (const std::u16string& name : {std::u16string(u"side\0x", 6), std::u16string(u"c\xD800"),
+                                       std::u16string(u"c\xDC00"), std::u16string(u"c\xFFFD")}) {
+        const bool valid = name == u"c\xFFFD";
+        std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
+        EXPECT_EQ(
+            QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(folder + name + u".qelid"), maps),
+            valid);
+        EXPECT_EQ(maps.size(), valid ? 1u : 0u);
+        for (auto& entry : maps)
+            delete entry.second;
+        std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
+        EXPECT_EQ(QEL::KorvaneBlobExternalFileReader(UTF16String(folder + name + u".qelkorvane"))
+                      .LoadKorvaneFromExternalFile(assets),
+                  valid);
+        for (auto& entry : assets)
+            delete entry.second;
+        std::uint8_t buffer[3] = {0, 0, 0};
+        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(folder + u"doc.xml"), UTF16String(name))
+                      .Read(buffer, sizeof buffer),
+                  valid ? 3u : 0u);
     }
 }
 

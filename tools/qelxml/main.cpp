@@ -5,6 +5,18 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
+#if defined(_WIN32)
+#include <codecvt>
+#include <locale>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <boost/filesystem/path.hpp>
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+#endif
+
 #include "common/CommandLine.h"
 #include "demo/DemoCommand.h"
 #include "inspect/CheckCommand.h"
@@ -80,8 +92,48 @@ int Run(std::vector<std::string> args)
 
 }  // namespace
 
+#if defined(_WIN32)
+namespace {
+
+// Whether `text` is UTF-16 that UTF-8 keeps: no surrogate outside a pair.
+bool IsWholeUtf16(const wchar_t* text)
+{
+    for (; *text; ++text) {
+        if (*text >= 0xDC00 && *text <= 0xDFFF)
+            return false;
+        if (*text >= 0xD800 && *text <= 0xDBFF) {
+            if (text[1] < 0xDC00 || text[1] > 0xDFFF)
+                return false;
+            ++text;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+// Windows hands the arguments over as UTF-16: inside the tool they are
+// UTF-8, as on every host, and Boost's narrow paths are read as UTF-8 too.
+// Standard output and error are binary, so that they hold the same bytes
+// as on other hosts (LF line ends).
+int wmain(int argc, wchar_t** argv)
+{
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    boost::filesystem::path::imbue(std::locale(std::locale::classic(), new std::codecvt_utf8_utf16<wchar_t>));
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (!IsWholeUtf16(argv[i]))
+            return qelxml::FinishStandardOutput(
+                qelxml::UsageError("argument " + std::to_string(i) + " is not valid UTF-16", kUsage));
+        args.push_back(QEL::UTF8String(QEL::UTF16String(argv[i])).Str());
+    }
+    return qelxml::FinishStandardOutput(Run(args));
+}
+#else
 int main(int argc, char** argv)
 {
     qelxml::IgnoreBrokenPipe();
     return qelxml::FinishStandardOutput(Run(std::vector<std::string>(argv + 1, argv + argc)));
 }
+#endif

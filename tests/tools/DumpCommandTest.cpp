@@ -409,6 +409,7 @@ TEST(QelxmlDump, CutDataStringsAreMarkedOnTheirRecord)
     ASSERT_NE(mark, std::string::npos);
     EXPECT_NE(r.out.find(" of 614400 bytes\"}}", mark), std::string::npos) << r.out.substr(mark);
     EXPECT_EQ(r.out.find("the data shows 0 of"), std::string::npos);
+    EXPECT_LT(r.out.size(), 2500u) << "the cut string ends at the limit";
 }
 
 TEST(QelxmlDump, FileErrorsNameThePathAndTheReason)

@@ -56,6 +56,8 @@ public:
     /// Failed() or LimitReached(): time to stop adding items.
     bool Stopped() const { return Failed() || LimitReached(); }
     std::uint64_t Limit() const { return m_limit; }
+    /// Bytes the limit still allows (all there are when there is none).
+    std::uint64_t Room() const { return m_limit == 0 ? UINT64_MAX : m_written >= m_limit ? 0 : m_limit - m_written; }
 
     /// Number of containers open.
     std::size_t Depth() const { return m_stack.size(); }

@@ -212,6 +212,10 @@ public:
         data.ReadPieces([&](const unsigned char* bytes, std::size_t size) {
             if (m_json.Stopped())
                 return;
+            // As many bytes as the limit leaves room for (two hex digits
+            // each), so a cut string ends at the limit, not a piece later.
+            if (m_json.Room() / 2 < size)
+                size = static_cast<std::size_t>(m_json.Room() / 2 + 1);
             hex.clear();
             AppendHex(hex, bytes, size);
             m_json.AppendRaw(hex.data(), hex.size());

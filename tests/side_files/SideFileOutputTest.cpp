@@ -20,6 +20,10 @@
 #include "side_files/SideFileOutput.h"
 #include "support/TempDir.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 using QEL::SideFileOutput;
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -231,3 +235,49 @@ TEST(ReplacingFileTest, LongAndNonAsciiNamesKeepTheTemporaryWithinNameLimits)
     EXPECT_FALSE(folder.IsOpen());
     EXPECT_FALSE(folder.Commit());
 }
+
+#if defined(_WIN32)
+// What Windows refuses to replace: a read-only target, and a target another
+// handle holds open without sharing its deletion (another process's open
+// file). The replacement answers false, the previous file keeps its bytes
+// and no temporary is left beside it; once the target is free again, the
+// same replacement succeeds.
+TEST(ReplacingFileTest, ReplacementsWindowsRefusesKeepThePreviousFileAndNoTemporary)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("side \xC3\xA9.qelid");
+    const std::wstring wide = U16(target).Str();
+    qeltest::WriteBytes(target, Bytes{'o', 'l', 'd'});
+
+    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    {
+        QEL::ReplacingFile file(U16(target));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_FALSE(file.Append("new", 3));
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()).size(), 1u);
+    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+
+    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    {
+        QEL::ReplacingFile file(U16(target));
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Append("new", 3));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_TRUE(file.Failed());
+    }
+    CloseHandle(held);
+    EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()).size(), 1u);
+
+    QEL::ReplacingFile file(U16(target));
+    ASSERT_TRUE(file.Append("new", 3));
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(qeltest::FolderNames(dir.Path()).size(), 1u);
+}
+#endif

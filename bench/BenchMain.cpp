@@ -3,7 +3,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "support/RatioReporter.h"
+#include "tests/support/RatioReporter.h"
 
 int main(int argc, char** argv)
 {

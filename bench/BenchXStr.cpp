@@ -13,7 +13,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "qel_xml_util/text/XStr.h"
-#include "support/RatioReporter.h"
+#include "tests/support/RatioReporter.h"
 
 namespace {
 

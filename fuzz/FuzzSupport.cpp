@@ -14,7 +14,7 @@
 #endif
 #include <unistd.h>
 
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 #include <xercesc/util/PlatformUtils.hpp>
 
 namespace qelfuzz {

@@ -2,7 +2,7 @@
 // process, and checks that stop the run with a message.
 #pragma once
 
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -18,7 +18,7 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 
 #include "FuzzSupport.h"
-#include "support/SideFileModel.h"
+#include "tests/support/SideFileModel.h"
 
 using QEL::KorvaneSerializedAsset;
 using QEL::UTF16String;

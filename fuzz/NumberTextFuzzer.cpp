@@ -16,9 +16,9 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 
 #include "FuzzSupport.h"
-#include "support/ExactDecimal.h"
-#include "support/XercesNumberReference.h"
-#include "support/XmlText.h"
+#include "tests/support/ExactDecimal.h"
+#include "tests/support/XercesNumberReference.h"
+#include "tests/support/XmlText.h"
 
 using QEL::XMLStrUtil;
 

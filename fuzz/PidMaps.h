@@ -8,7 +8,7 @@
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF8String.h>
 
-#include "support/SideFileModel.h"
+#include "tests/support/SideFileModel.h"
 
 namespace qelfuzz {
 

@@ -5,7 +5,7 @@
 
 #include "FuzzSupport.h"
 #include "PidMaps.h"
-#include "support/SideFileModel.h"
+#include "tests/support/SideFileModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

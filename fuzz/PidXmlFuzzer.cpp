@@ -25,7 +25,7 @@
 
 #include "FuzzSupport.h"
 #include "PidMaps.h"
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 
 using namespace xercesc;
 

@@ -15,7 +15,7 @@
 #include "qel_xml_util/text/XStr.h"
 
 #include "FuzzSupport.h"
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

@@ -1,4 +1,4 @@
-#include "support/BenchData.h"
+#include "tests/support/BenchData.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "support/RatioReporter.h"
+#include "tests/support/RatioReporter.h"
 
 #include <algorithm>
 #include <cstdio>

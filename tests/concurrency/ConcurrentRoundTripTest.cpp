@@ -38,8 +38,8 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
 
 using namespace xercesc;
 using QEL::UTF16String;

@@ -13,11 +13,11 @@
 #include <qel_api/AssertOption.h>
 #include <qel_api/Exception.h>
 
-#include "MaterialFileTestUtil.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
-#include "support/TempDir.h"
-#include "support/XmlText.h"
+#include "tests/material_files/MaterialFileTestUtil.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::KorvaneBinaryDataExternalFileReader;
 using QEL::KorvaneBinaryDataExternalFileWriter;

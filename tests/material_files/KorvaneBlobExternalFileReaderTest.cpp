@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "MaterialFileTestUtil.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
-#include "support/TempDir.h"
+#include "tests/material_files/MaterialFileTestUtil.h"
+#include "tests/support/TempDir.h"
 
 using QEL::KorvaneBlobExternalFileReader;
 using QEL::KorvaneSerializedAsset;

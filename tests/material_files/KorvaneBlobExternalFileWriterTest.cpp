@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 #endif
 
-#include "MaterialFileTestUtil.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
-#include "support/TempDir.h"
+#include "tests/material_files/MaterialFileTestUtil.h"
+#include "tests/support/TempDir.h"
 
 using QEL::KorvaneBlobExternalFileReader;
 using QEL::KorvaneBlobExternalFileWriter;

@@ -1,4 +1,4 @@
-#include "MaterialFileTestUtil.h"
+#include "tests/material_files/MaterialFileTestUtil.h"
 
 #include <cstring>
 

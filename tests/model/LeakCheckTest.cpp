@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "model/LeakCheck.h"
+#include "tests/model/LeakCheck.h"
 
 #if defined(QEL_TEST_HAS_LSAN)
 

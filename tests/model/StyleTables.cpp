@@ -1,4 +1,4 @@
-#include "model/StyleTables.h"
+#include "tests/model/StyleTables.h"
 
 using QEL::Color;
 using QEL::IRenderStyle;

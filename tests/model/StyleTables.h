@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "model/StyleValueTable.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/model/XMLStyle.h"
+#include "tests/model/StyleValueTable.h"
 
 namespace qeltest {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "model/StyleTables.h"
+#include "tests/model/StyleTables.h"
 
 using QEL::IRenderStyle;
 using QEL::kIsValueSpecified_No;

@@ -8,12 +8,12 @@
 
 #include <gex_kernel/BodyBuilder.h>
 
-#include "model/LeakCheck.h"
 #include "qel_xml_util/model/XMLBrep.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
+#include "tests/model/LeakCheck.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
 
 using QEL::DataIdToPersistentIdMap;
 using QEL::EditableDataIdToPersistentIdMap;

@@ -9,8 +9,8 @@
 #include <gex_kernel/BodyBuilder.h>
 #include <qel_api/ObjectVisitor.h>
 
-#include "model/LeakCheck.h"
 #include "qel_xml_util/model/XMLBrep.h"
+#include "tests/model/LeakCheck.h"
 
 using QEL::DetachableGEXBrep;
 using QEL::EditableDataIdToPersistentIdMap;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/LeakCheck.h"
-#include "model/StyleTables.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "tests/model/LeakCheck.h"
+#include "tests/model/StyleTables.h"
 
 using QEL::Color;
 using QEL::ExtensionDataContent;

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "model/LeakCheck.h"
-#include "model/StyleTables.h"
 #include "qel_xml_util/model/XMLStyle.h"
+#include "tests/model/LeakCheck.h"
+#include "tests/model/StyleTables.h"
 
 using QEL::ExtensionDataContent;
 using QEL::IObject;

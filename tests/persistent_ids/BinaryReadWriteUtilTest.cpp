@@ -17,7 +17,7 @@
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "side_files/FileExtent.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using QEL::BinaryReadWriteUtil;
 using QEL::UTF8String;

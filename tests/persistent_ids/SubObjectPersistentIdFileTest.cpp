@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "PersistentIdTestUtil.h"
 #include "persistent_ids/SubObjectPersistentIdFile.h"
 #include "persistent_ids/SubObjectPersistentIdMapBuilder.h"
 #include "persistent_ids/SubObjectPersistentIdWalker.h"
 #include "side_files/SideFileOutput.h"
 #include "side_files/WindowedInput.h"
-#include "support/SideFileBytes.h"
-#include "support/TempDir.h"
+#include "tests/persistent_ids/PersistentIdTestUtil.h"
+#include "tests/support/SideFileBytes.h"
+#include "tests/support/TempDir.h"
 
 using QEL::SubObjectPersistentIdFile;
 using QEL::WindowedInput;

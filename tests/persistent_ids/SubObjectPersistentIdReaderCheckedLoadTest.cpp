@@ -11,10 +11,10 @@
 
 #include <boost/filesystem.hpp>
 
-#include "PersistentIdTestUtil.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
+#include "tests/persistent_ids/PersistentIdTestUtil.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
 
 #if defined(__linux__)
 #include <fcntl.h>

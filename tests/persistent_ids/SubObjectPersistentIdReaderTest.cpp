@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "PersistentIdTestUtil.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
+#include "tests/persistent_ids/PersistentIdTestUtil.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
 
 using QEL::SubObjectPersistentIdReader;
 using qeltest::Hex;

@@ -9,13 +9,13 @@
 
 #include <boost/filesystem.hpp>
 
-#include "PersistentIdTestUtil.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "qel_xml_util/text/XMLUtils.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
-#include "support/XmlText.h"
+#include "tests/persistent_ids/PersistentIdTestUtil.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::SubObjectPersistentIdReader;
 using QEL::SubObjectPersistentIdWriter;

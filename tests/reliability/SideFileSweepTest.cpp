@@ -24,10 +24,10 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
-#include "support/AllocationTracker.h"
-#include "support/SideFileModel.h"
-#include "support/SideFileVariants.h"
-#include "support/TempDir.h"
+#include "tests/support/AllocationTracker.h"
+#include "tests/support/SideFileModel.h"
+#include "tests/support/SideFileVariants.h"
+#include "tests/support/TempDir.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

@@ -25,9 +25,9 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
-#include "support/AllocationTracker.h"
-#include "support/SideFileBytes.h"
-#include "support/TempDir.h"
+#include "tests/support/AllocationTracker.h"
+#include "tests/support/SideFileBytes.h"
+#include "tests/support/TempDir.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

@@ -26,8 +26,8 @@
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
-#include "support/AllocationTracker.h"
-#include "support/TempDir.h"
+#include "tests/support/AllocationTracker.h"
+#include "tests/support/TempDir.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

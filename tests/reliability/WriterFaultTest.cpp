@@ -39,10 +39,10 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
-#include "support/ChildProcess.h"
-#include "support/DomTestUtil.h"
-#include "support/SideFileModel.h"
-#include "support/TempDir.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/SideFileModel.h"
+#include "tests/support/TempDir.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

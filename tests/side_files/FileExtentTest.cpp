@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "side_files/FileExtent.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using QEL::FileExtent;
 

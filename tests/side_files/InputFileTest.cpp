@@ -10,8 +10,8 @@
 #include <qel_api/UTF8String.h>
 
 #include "side_files/InputFile.h"
-#include "support/TempDir.h"
-#include "support/XmlText.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>

@@ -20,7 +20,7 @@
 
 #include "side_files/ReplacingFile.h"
 #include "side_files/SideFileOutput.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

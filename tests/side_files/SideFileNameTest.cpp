@@ -12,7 +12,7 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "side_files/SideFileName.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 using QEL::SideFileName;
 using QEL::UTF16String;

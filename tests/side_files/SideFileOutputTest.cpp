@@ -18,7 +18,7 @@
 #include "side_files/ByteOrder.h"
 #include "side_files/ReplacingFile.h"
 #include "side_files/SideFileOutput.h"
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 #if defined(_WIN32)
 #include <windows.h>

@@ -12,8 +12,8 @@
 #include <qel_api/UTF8String.h>
 
 #include "side_files/WindowedInput.h"
-#include "support/SideFileBytes.h"
-#include "support/TempDir.h"
+#include "tests/support/SideFileBytes.h"
+#include "tests/support/TempDir.h"
 
 using QEL::UTF8String;
 using QEL::WindowedInput;

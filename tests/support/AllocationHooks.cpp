@@ -1,4 +1,4 @@
-#include "support/AllocationHooks.h"
+#include "tests/support/AllocationHooks.h"
 
 #include <atomic>
 #include <cstddef>

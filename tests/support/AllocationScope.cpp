@@ -1,6 +1,6 @@
-#include "support/AllocationScope.h"
+#include "tests/support/AllocationScope.h"
 
-#include "support/AllocationHooks.h"
+#include "tests/support/AllocationHooks.h"
 
 namespace qeltest {
 

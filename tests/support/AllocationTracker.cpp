@@ -1,6 +1,6 @@
-#include "support/AllocationTracker.h"
+#include "tests/support/AllocationTracker.h"
 
-#include "support/AllocationHooks.h"
+#include "tests/support/AllocationHooks.h"
 
 namespace qeltest {
 

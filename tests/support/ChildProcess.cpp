@@ -1,11 +1,11 @@
-#include "support/ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #if !defined(_WIN32)
 
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace qeltest {
 

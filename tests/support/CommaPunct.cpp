@@ -1,4 +1,4 @@
-#include "support/CommaPunct.h"
+#include "tests/support/CommaPunct.h"
 
 namespace qeltest {
 

@@ -1,4 +1,4 @@
-#include "support/DomTestUtil.h"
+#include "tests/support/DomTestUtil.h"
 
 #include <stdexcept>
 
@@ -6,7 +6,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 

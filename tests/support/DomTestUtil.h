@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 

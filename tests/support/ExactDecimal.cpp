@@ -1,4 +1,4 @@
-#include "support/ExactDecimal.h"
+#include "tests/support/ExactDecimal.h"
 
 #include <cmath>
 #include <cstdint>

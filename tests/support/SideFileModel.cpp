@@ -1,4 +1,4 @@
-#include "support/SideFileModel.h"
+#include "tests/support/SideFileModel.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "support/SideFileVariants.h"
+#include "tests/support/SideFileVariants.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/SideFileModel.h"
+#include "tests/support/SideFileModel.h"
 
 namespace qeltest {
 

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "support/CommaPunct.h"
+#include "tests/support/CommaPunct.h"
 
 #if defined(_WIN32)
 #include <boost/filesystem/detail/utf8_codecvt_facet.hpp>

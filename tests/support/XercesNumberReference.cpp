@@ -1,4 +1,4 @@
-#include "support/XercesNumberReference.h"
+#include "tests/support/XercesNumberReference.h"
 
 #include <climits>
 #include <clocale>

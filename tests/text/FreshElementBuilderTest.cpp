@@ -5,8 +5,8 @@
 
 #include <xercesc/dom/DOM.hpp>
 
-#include "support/DomTestUtil.h"
-#include "support/XmlText.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/XmlText.h"
 #include "text/FreshElementBuilder.h"
 
 using qeltest::NewDocument;

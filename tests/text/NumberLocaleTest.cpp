@@ -8,9 +8,9 @@
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
-#include "support/CommaPunct.h"
-#include "support/DomTestUtil.h"
-#include "support/XmlText.h"
+#include "tests/support/CommaPunct.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/XmlText.h"
 
 using QEL::XMLStrUtil;
 using QEL::XStr;

@@ -19,10 +19,10 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
-#include "support/DomTestUtil.h"
-#include "support/ExactDecimal.h"
-#include "support/XercesNumberReference.h"
-#include "support/XmlText.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/ExactDecimal.h"
+#include "tests/support/XercesNumberReference.h"
+#include "tests/support/XmlText.h"
 
 using QEL::XMLStrUtil;
 using qeltest::Utf8;

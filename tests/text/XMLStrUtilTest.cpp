@@ -8,8 +8,8 @@
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
-#include "support/DomTestUtil.h"
-#include "support/XmlText.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/XmlText.h"
 
 using QEL::Matrix3d;
 using QEL::UTF8String;

@@ -7,9 +7,9 @@
 #include <boost/filesystem.hpp>
 
 #include "qel_xml_util/text/XMLUtils.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
-#include "support/XmlText.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

@@ -14,8 +14,8 @@
 
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
-#include "support/DomTestUtil.h"
-#include "support/TempDir.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/TempDir.h"
 
 #if !defined(_WIN32)
 #include <csignal>

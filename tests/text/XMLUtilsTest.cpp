@@ -6,8 +6,8 @@
 
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
-#include "support/DomTestUtil.h"
-#include "support/XmlText.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;

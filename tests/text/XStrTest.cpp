@@ -9,8 +9,8 @@
 #include <string>
 
 #include "qel_xml_util/text/XStr.h"
-#include "support/DomTestUtil.h"
-#include "support/XmlText.h"
+#include "tests/support/DomTestUtil.h"
+#include "tests/support/XmlText.h"
 
 using QEL::XStr;
 using qeltest::Utf8;

@@ -3,7 +3,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/ToolProcess.h"
 
 namespace qeltest {

@@ -13,7 +13,7 @@
 
 #include <boost/filesystem.hpp>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/ToolProcess.h"
 
 namespace qeltest {

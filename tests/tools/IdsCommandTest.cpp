@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/JsonValidator.h"
 #include "tests/tools/ToolProcess.h"
 

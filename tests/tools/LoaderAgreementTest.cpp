@@ -20,9 +20,9 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/side_files/SideFileReadResult.h"
-#include "support/SideFileModel.h"
-#include "support/SideFileVariants.h"
-#include "support/TempDir.h"
+#include "tests/support/SideFileModel.h"
+#include "tests/support/SideFileVariants.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/ToolProcess.h"
 
 namespace qeltest {

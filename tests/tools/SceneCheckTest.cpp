@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 #include "tests/tools/JsonValidator.h"
 #include "tests/tools/ToolProcess.h"
 

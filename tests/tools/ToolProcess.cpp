@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "support/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace qeltest {
 

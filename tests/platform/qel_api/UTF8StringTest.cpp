@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "support/XmlText.h"
+#include "tests/support/XmlText.h"
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 

@@ -3,7 +3,7 @@
 
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include "tests/support/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 int main(int argc, char** argv)
 {

@@ -19,8 +19,8 @@
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
-#include "tests/support/BenchData.h"
-#include "tests/support/RatioReporter.h"
+#include "support/BenchData.h"
+#include "support/RatioReporter.h"
 
 namespace {
 

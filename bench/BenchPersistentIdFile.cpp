@@ -23,9 +23,9 @@
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "support/BenchData.h"
+#include "support/RatioReporter.h"
 #include "tests/support/AllocationScope.h"
-#include "tests/support/BenchData.h"
-#include "tests/support/RatioReporter.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "qel_xml_util/text/XStr.h"
-#include "tests/support/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 namespace {
 

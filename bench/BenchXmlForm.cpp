@@ -24,8 +24,8 @@
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
-#include "tests/support/BenchData.h"
-#include "tests/support/RatioReporter.h"
+#include "support/BenchData.h"
+#include "support/RatioReporter.h"
 
 using xercesc::DOMDocument;
 using xercesc::DOMElement;

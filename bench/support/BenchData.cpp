@@ -1,4 +1,4 @@
-#include "tests/support/BenchData.h"
+#include "support/BenchData.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tests/support/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -69,7 +69,7 @@ protected:
         QEL::SubObjectPersistentIdMapBuilder builder(out.maps);
         EXPECT_FALSE(QEL::SubObjectPersistentIdWalker::Walk(in, builder));
         std::fclose(stream);
-        return static_cast<int>(builder.RecordsRead());
+        return static_cast<int>(builder.Tally().recordsRead);
     }
 
     qeltest::TempDir dir;

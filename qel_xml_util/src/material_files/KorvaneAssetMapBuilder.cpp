@@ -28,7 +28,7 @@ void KorvaneAssetMapBuilder::Data(std::uint64_t, std::uint64_t length, KorvaneBl
 
 void KorvaneAssetMapBuilder::EndRecord()
 {
-    ++m_recordsRead;
+    ++m_tally.recordsRead;
     if (!m_data)
         return;
     // Keys usually come in order: then the place is the end.
@@ -43,7 +43,7 @@ void KorvaneAssetMapBuilder::EndRecord()
     asset->data = m_data.release();
     m_assets.emplace_hint(at, std::move(m_key), asset.get());
     asset.release();
-    ++m_loaded;
+    ++m_tally.loaded;
 }
 
 }  // namespace QEL

@@ -9,6 +9,7 @@
 #include <qel_api/UTF8String.h>
 
 #include "material_files/KorvaneBlobFileVisitor.h"
+#include "side_files/SideFileReadTally.h"
 
 namespace QEL {
 
@@ -22,28 +23,21 @@ class KorvaneAssetMapBuilder : public KorvaneBlobFileVisitor {
 public:
     explicit KorvaneAssetMapBuilder(std::map<UTF8String, KorvaneSerializedAsset*>& assets) : m_assets(assets) {}
 
-    /// Records read in full.
-    std::uint64_t RecordsRead() const { return m_recordsRead; }
-    /// Assets entered.
-    std::uint64_t Loaded() const { return m_loaded; }
-    /// The record count of the header; 0 when it could not be read.
-    std::uint64_t RecordCount() const { return m_recordCount; }
-    const SideFileDamage& FirstDamage() const { return m_damage; }
+    /// The record count, the records read in full, the assets entered and
+    /// the damage.
+    const SideFileReadTally& Tally() const { return m_tally; }
 
-    void RecordCount(std::uint64_t count) override { m_recordCount = count; }
+    void RecordCount(std::uint64_t count) override { m_tally.count = count; }
 
     void Key(const SideFileText& key) override;
     void Text(const SideFileText& text) override;
     void Data(std::uint64_t offset, std::uint64_t length, KorvaneBlobData& data) override;
     void EndRecord() override;
-    void Damage(const SideFileDamage& damage) override { m_damage = damage; }
+    void Damage(const SideFileDamage& damage) override { m_tally.damage = damage; }
 
 private:
     std::map<UTF8String, KorvaneSerializedAsset*>& m_assets;
-    std::uint64_t m_recordsRead = 0;
-    std::uint64_t m_loaded = 0;
-    std::uint64_t m_recordCount = 0;
-    SideFileDamage m_damage;
+    SideFileReadTally m_tally;
     UTF8String m_key;
     UTF8String m_text;
     std::unique_ptr<unsigned char[]> m_data;

@@ -40,13 +40,8 @@ bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8Str
     assets.clear();
     WindowedInput input(file.Get(), file.Size(), m_swapBytes);
     KorvaneAssetMapBuilder builder(assets);
-    result.opened = true;
-    result.whole = KorvaneBlobFileWalker::Walk(input, builder);
-    result.recordsRead = builder.RecordsRead();
-    result.loaded = builder.Loaded();
-    result.damageOffset = builder.FirstDamage().offset;
-    result.damageReason = builder.FirstDamage().reason;
-    return builder.RecordCount() != 0;
+    builder.Tally().Fill(KorvaneBlobFileWalker::Walk(input, builder), result);
+    return builder.Tally().count != 0;
 }
 
 }  // namespace QEL

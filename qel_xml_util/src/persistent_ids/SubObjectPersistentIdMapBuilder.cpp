@@ -71,11 +71,11 @@ void SubObjectPersistentIdMapBuilder::EndEntry()
 
 void SubObjectPersistentIdMapBuilder::EndBody()
 {
-    ++m_recordsRead;
+    ++m_tally.recordsRead;
     // A record under an empty body id cannot be looked up: read, then dropped.
     if (m_map && !m_bodyId.IsEmpty() && m_maps.find(m_bodyId) == m_maps.end()) {
         m_maps.emplace(m_bodyId, m_map.release());
-        ++m_loaded;
+        ++m_tally.loaded;
     }
     m_map.reset();
 }

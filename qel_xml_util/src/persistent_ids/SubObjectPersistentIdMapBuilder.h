@@ -9,6 +9,7 @@
 #include <qel_api/UTF8String.h>
 
 #include "persistent_ids/SubObjectPersistentIdVisitor.h"
+#include "side_files/SideFileReadTally.h"
 
 namespace QEL {
 
@@ -27,16 +28,12 @@ public:
         : m_maps(maps)
     {}
 
-    /// Body records read in full.
-    std::uint64_t RecordsRead() const { return m_recordsRead; }
-    /// Maps entered.
-    std::uint64_t Loaded() const { return m_loaded; }
-    /// The body count of the header; 0 when it could not be read.
-    std::uint64_t BodyCount() const { return m_bodyCount; }
-    const SideFileDamage& FirstDamage() const { return m_damage; }
+    /// The body count, the body records read in full, the maps entered and
+    /// the damage.
+    const SideFileReadTally& Tally() const { return m_tally; }
 
     bool CountsListedEntries() const override { return true; }
-    void BodyCount(std::uint64_t count) override { m_bodyCount = count; }
+    void BodyCount(std::uint64_t count) override { m_tally.count = count; }
     void BodyId(const SideFileText& id) override;
     void EntryCount(std::uint64_t count, std::uint64_t listed) override;
     void DataId(const SideFileText& id) override;
@@ -46,14 +43,11 @@ public:
     void EndIdList() override;
     void EndEntry() override;
     void EndBody() override;
-    void Damage(const SideFileDamage& damage) override { m_damage = damage; }
+    void Damage(const SideFileDamage& damage) override { m_tally.damage = damage; }
 
 private:
     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& m_maps;
-    std::uint64_t m_recordsRead = 0;
-    std::uint64_t m_loaded = 0;
-    std::uint64_t m_bodyCount = 0;
-    SideFileDamage m_damage;
+    SideFileReadTally m_tally;
     UTF8String m_bodyId;
     std::unique_ptr<EditableDataIdToPersistentIdMap> m_map;
     UTF8String m_dataId;

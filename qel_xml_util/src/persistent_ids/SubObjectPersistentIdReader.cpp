@@ -62,13 +62,8 @@ bool LoadFrom(InputFile& file, bool swapBytes, std::map<UTF8String, EditableData
         return false;
     WindowedInput in(file.Get(), file.Size(), swapBytes);
     SubObjectPersistentIdMapBuilder builder(maps);
-    result.opened = true;
-    result.whole = SubObjectPersistentIdWalker::Walk(in, builder);
-    result.recordsRead = builder.RecordsRead();
-    result.loaded = builder.Loaded();
-    result.damageOffset = builder.FirstDamage().offset;
-    result.damageReason = builder.FirstDamage().reason;
-    return builder.BodyCount() != 0;
+    builder.Tally().Fill(SubObjectPersistentIdWalker::Walk(in, builder), result);
+    return builder.Tally().count != 0;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include <boost/filesystem.hpp>
 
 #include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/IOUtil.h>
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
@@ -22,6 +24,7 @@
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
+#include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "tests/support/AllocationTracker.h"
@@ -153,6 +156,31 @@ std::unique_ptr<QEL::KorvaneSerializedAsset> Asset(const std::string& text, cons
 }
 
 }  // namespace
+
+// The bounds below mean something only if the tracker sees the library's own
+// allocations (on Windows, a DLL's operator new is not the program's): a
+// block of 5000 bytes read by the library shows as a request of them.
+TEST_F(SideFileSweepTest, TheTrackerSeesTheLibrarysAllocations)
+{
+    const std::string path = dir.File("block.bin");
+    Bytes bytes = {0x88, 0x13, 0, 0, 0, 0, 0, 0};  // 5000, little-endian
+    bytes.resize(bytes.size() + 5000, 0x5A);
+    WriteBytes(path, bytes);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    unsigned char* data = nullptr;
+    std::uint64_t size = 0;
+    std::size_t largest = 0;
+    {
+        AllocationTracker tracker;
+        QEL::BinaryReadWriteUtil::ReadData(file, data, size, QEL::IOUtil::IsBigEndian());
+        largest = tracker.Largest();
+    }
+    std::fclose(file);
+    EXPECT_EQ(size, 5000u);
+    delete[] data;
+    EXPECT_GE(largest, 5000u);
+}
 
 TEST_F(SideFileSweepTest, GoldenMaterialAssetFiles)
 {

@@ -124,6 +124,7 @@ TEST(QelxmlDemo, FilesThatCouldNotBeWrittenFailTheRun)
     EXPECT_EQ(sections.err, "qelxml: " + dir.File("walk") + "/sections/scene.qelkorvane: cannot write the side file\n");
 }
 
+#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // Links planted in the folder by someone who may write there: the document
 // at a link's name is written in the link's place, and a linked "sections"
 // folder is refused before anything is written into it.
@@ -147,6 +148,7 @@ TEST(QelxmlDemo, PlantedLinksAreNotWrittenThrough)
     EXPECT_FALSE(boost::filesystem::is_symlink(folder + "/scene.xml"));
     EXPECT_EQ(RunQelxml({"check", folder + "/scene.xml"}).status, 0);
 }
+#endif
 
 }  // namespace
 }  // namespace qeltest

@@ -52,6 +52,7 @@ protected:
 
 }  // namespace
 
+#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // The material asset file and the blobs are found by name; a link at that
 // name to a file outside the folder is told, never read (not even its size).
 TEST_F(HostileInputTest, FilesFoundByNameAreNotFollowedOutOfTheFolder)
@@ -77,6 +78,7 @@ TEST_F(HostileInputTest, FilesFoundByNameAreNotFollowedOutOfTheFolder)
     const ToolResult inside = RunQelxml({"check", "scene.xml"}, m_scene);
     EXPECT_NE(inside.out.find("  scene.qelkorvaneblob: ok (binary data, 3 bytes)\n"), std::string::npos) << inside.out;
 }
+#endif
 
 // A name that is not UTF-8 would be opened by its bytes while its side
 // files go by a U+FFFD form that names a sibling folder: refused, said in

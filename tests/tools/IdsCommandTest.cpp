@@ -2,6 +2,9 @@
 // from documents parsed without reaching beyond the file.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <direct.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,7 +28,11 @@ void WriteText(const std::string& path, const std::string& text)
 
 void MakeFolder(const std::string& path)
 {
+#if defined(_WIN32)
+    ASSERT_EQ(_mkdir(path.c_str()), 0) << path;
+#else
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+#endif
 }
 
 const char kScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -160,6 +167,7 @@ TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
     }
 }
 
+#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // A link is resolved before it is followed: to a file or folder outside, or
 // to a system file, it is not; to a file inside, it is.
 TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
@@ -193,7 +201,9 @@ TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
         }
     }
 }
+#endif
 
+#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // The side file is resolved, opened and read as one file: swapping a link to
 // a file outside, or a FIFO, in at its name while ids runs never makes it
 // print the outside file's ids or hang.
@@ -235,7 +245,9 @@ TEST(QelxmlIds, SwappingTheSideFileWhileItIsReadLeadsNowhereElse)
     swapper.join();
     RecordProperty("runs that read the file inside", followed);
 }
+#endif
 
+#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // Neither the document nor a side file it names is waited for when it is a
 // FIFO: both are refused as no regular file.
 TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
@@ -254,6 +266,7 @@ TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.rfind("side.qelid: cannot open: not a regular file\n", 0), 0u) << r.out;
 }
+#endif
 
 TEST(QelxmlIds, FilesThatAreNoXmlDocumentSaySo)
 {

@@ -237,6 +237,7 @@ TEST_F(SceneCheckTest, DocumentsThatAreNoSceneAreNamedSo)
         << r.out;
 }
 
+#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // A link in the document's folder is followed only when it stays inside.
 TEST_F(SceneCheckTest, SideFileLinksAreFollowedOnlyInside)
 {
@@ -256,6 +257,7 @@ TEST_F(SceneCheckTest, SideFileLinksAreFollowedOnlyInside)
               std::string::npos)
         << r.out;
 }
+#endif
 
 }  // namespace
 }  // namespace qeltest

@@ -1,15 +1,24 @@
 #include "tests/tools/ToolProcess.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
+#else
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 #include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -19,10 +28,8 @@ namespace {
 
 std::string ReadText(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace
@@ -38,6 +45,129 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
     options.workDir = workDir;
     return RunQelxml(args, options);
 }
+
+#if defined(_WIN32)
+
+namespace {
+
+std::wstring Wide(const std::string& utf8)
+{
+    return QEL::UTF16String(QEL::UTF8String(utf8)).Str();
+}
+
+// One argument as the C runtime's command-line parser reads it back.
+void AppendQuoted(std::wstring& line, const std::wstring& arg)
+{
+    if (!line.empty())
+        line += L' ';
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+        line += arg;
+        return;
+    }
+    line += L'"';
+    for (std::size_t i = 0;; ++i) {
+        std::size_t backslashes = 0;
+        while (i < arg.size() && arg[i] == L'\\') {
+            ++i;
+            ++backslashes;
+        }
+        if (i == arg.size()) {
+            line.append(backslashes * 2, L'\\');
+            break;
+        }
+        if (arg[i] == L'"') {
+            line.append(backslashes * 2 + 1, L'\\');
+        } else {
+            line.append(backslashes, L'\\');
+        }
+        line += arg[i];
+    }
+    line += L'"';
+}
+
+HANDLE InheritableFile(const std::string& path)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+// Windows: CreateProcessW with standard output and error in files (or a
+// pipe whose reading end is closed). The file size limit has no Windows
+// form: a test that needs it is POSIX only.
+ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& options)
+{
+    if (options.fileSizeLimit != 0)
+        throw std::runtime_error("a file size limit needs a POSIX host");
+    TempDir capture;
+    const std::string outPath = options.outputFile.empty() ? capture.File("stdout") : options.outputFile;
+    const std::string errPath = capture.File("stderr");
+    std::wstring line;
+    AppendQuoted(line, Wide(QELXML_PATH));
+    for (const std::string& arg : args)
+        AppendQuoted(line, Wide(arg));
+
+    HANDLE out = INVALID_HANDLE_VALUE;
+    if (options.closedPipe) {
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE reading = nullptr;
+        if (!CreatePipe(&reading, &out, &inherit, 0))
+            throw std::runtime_error("CreatePipe failed");
+        CloseHandle(reading);
+    } else {
+        out = InheritableFile(outPath);
+    }
+    HANDLE err = InheritableFile(errPath);
+    if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot make the output files");
+
+    // The environment: the test's own, with the settings added.
+    std::wstring environment;
+    const std::vector<std::string>& settings = options.environment;
+    if (!settings.empty()) {
+        wchar_t* block = GetEnvironmentStringsW();
+        for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
+            environment += entry;
+            environment += L'\0';
+        }
+        FreeEnvironmentStringsW(block);
+        for (const std::string& setting : settings) {
+            environment += Wide(setting);
+            environment += L'\0';
+        }
+        environment += L'\0';
+    }
+
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    std::wstring workDir = Wide(options.workDir);
+    const BOOL started = CreateProcessW(
+        nullptr, &line[0], nullptr, nullptr, TRUE, settings.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+        settings.empty() ? nullptr : &environment[0], workDir.empty() ? nullptr : workDir.c_str(), &startup, &process);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started)
+        throw std::runtime_error("CreateProcessW failed");
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    ToolResult result;
+    result.status = static_cast<int>(code);
+    result.out = options.outputFile.empty() && !options.closedPipe ? ReadText(outPath) : std::string();
+    result.err = ReadText(errPath);
+    return result;
+}
+
+#else
 
 ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& options)
 {
@@ -99,5 +229,7 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     result.err = ReadText(errPath);
     return result;
 }
+
+#endif
 
 }  // namespace qeltest

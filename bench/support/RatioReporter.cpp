@@ -166,6 +166,23 @@ std::string Spread(const std::vector<double>& ratios, double limit)
     return text;
 }
 
+// Whether a ratio meets its limit in this run: the ratio of medians within
+// it, and so are more than half of the repetitions' ratios, so that a figure
+// that held only for a lucky stretch of the run does not count as met.
+// `note` tells why a ratio of medians within the limit still misses.
+bool Meets(double ratio, const std::vector<double>& ratios, double limit, std::string& note)
+{
+    note.clear();
+    if (ratio > limit)
+        return false;
+    const std::size_t within =
+        static_cast<std::size_t>(std::count_if(ratios.begin(), ratios.end(), [limit](double r) { return r <= limit; }));
+    if (2 * within > ratios.size())
+        return true;
+    note = " (" + std::to_string(within) + " of " + std::to_string(ratios.size()) + " repetitions within)";
+    return false;
+}
+
 struct Verdict {
     bool held = true;
     std::vector<std::string> missed;
@@ -257,14 +274,15 @@ void RatioReporter::Finalize()
             const std::vector<double> baseline = CpuTimes(base->second);
             const double ratio = Median(lib) / Median(baseline);
             const bool judged = limit.limit > 0;
-            const bool met = ratio <= limit.limit;
+            std::string note;
+            const bool met = Meets(ratio, Pairwise(lib, baseline), limit.limit, note);
             std::string label = caseName + (limit.baseRole == "base" ? "" : " vs " + limit.baseRole);
             out << "| " << (judged ? limit.goal : "-") << " | " << label << " | " << (rest.empty() ? "-" : rest)
                 << " | " << Time(Median(lib)) << " | " << Time(Median(baseline)) << " | " << Number(ratio) << " | "
                 << Spread(Pairwise(lib, baseline), limit.limit) << " | " << (judged ? Number(limit.limit, "%.1f") : "-")
-                << " | " << (judged ? (met ? "yes" : "NO") : "-") << " |\n";
+                << " | " << (judged ? (met ? "yes" : "NO" + note) : "-") << " |\n";
             if (judged)
-                judge(limit.goal, met, label + " " + rest + " at " + Number(ratio));
+                judge(limit.goal, met, label + " " + rest + " at " + Number(ratio) + note);
             auto ref = m_runs.find(RunName(caseName, "ref", rest));
             if (ref != m_runs.end() && limit.baseRole == "base") {
                 const std::vector<double> refTimes = CpuTimes(ref->second);
@@ -316,11 +334,13 @@ void RatioReporter::Finalize()
         }
         if (growth[0] > 0 && growth[1] > 0) {
             const double relative = growth[0] / growth[1];
-            const bool met = relative <= limit.limit;
+            const std::vector<double> relatives = Pairwise(perRep[0], perRep[1]);
+            std::string note;
+            const bool met = Meets(relative, relatives, limit.limit, note);
             out << "| " << limit.goal << " | " << limit.caseName << " lib growth / base growth | | | | | "
-                << Number(relative) << " | " << Spread(Pairwise(perRep[0], perRep[1]), limit.limit) << " | "
-                << Number(limit.limit, "%.1f") << " | " << (met ? "yes" : "NO") << " |\n";
-            judge(limit.goal, met, limit.caseName + " growth at " + Number(relative));
+                << Number(relative) << " | " << Spread(relatives, limit.limit) << " | " << Number(limit.limit, "%.1f")
+                << " | " << (met ? "yes" : "NO" + note) << " |\n";
+            judge(limit.goal, met, limit.caseName + " growth at " + Number(relative) + note);
         }
     }
 

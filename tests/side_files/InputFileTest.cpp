@@ -13,7 +13,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/XmlText.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,6 +83,24 @@ TEST(InputFileTest, AFifoWithoutWriterGivesNoStreamAtOnce)
             ::close(writer);
     }
     EXPECT_FALSE(opened.get());
+}
+#else
+// Windows: device names and a named pipe in place of a file give no
+// stream, at once, whether the link-refusing open is asked for or not.
+TEST(InputFileTest, DevicesAndNamedPipesGiveNoStream)
+{
+    const std::wstring pipe = L"\\\\.\\pipe\\qel-input-test-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE server =
+        CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 2, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const std::wstring names[] = {L"NUL", L"\\\\.\\NUL", L"nul.qelid", L"COM1", pipe};
+    for (const std::wstring& name : names) {
+        for (InputFile::Links links : {InputFile::Links::Follow, InputFile::Links::Refuse}) {
+            InputFile file{UTF16String(name.c_str()), links};
+            EXPECT_EQ(file.Get(), nullptr) << UTF8String(UTF16String(name.c_str())).Str();
+        }
+    }
+    CloseHandle(server);
 }
 #endif
 

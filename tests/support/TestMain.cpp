@@ -28,11 +28,7 @@ public:
     void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
 };
 
-#if defined(_WIN32)
-const char kCommaLocale[] = "German_Germany.1252";
-#else
-const char kCommaLocale[] = "de_DE.UTF-8";
-#endif
+using qeltest::kCommaLocale;
 
 /// False when the German C locale is missing and `required`.
 bool InstallCommaLocale(bool required)

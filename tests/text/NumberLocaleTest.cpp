@@ -25,7 +25,7 @@ protected:
         m_previousCpp = std::locale::global(std::locale(std::locale::classic(), new qeltest::CommaPunct));
         const char* previous = std::setlocale(LC_ALL, nullptr);
         m_previousC = previous ? previous : "C";
-        m_haveCLocale = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+        m_haveCLocale = std::setlocale(LC_ALL, qeltest::kCommaLocale) != nullptr;
     }
     void TearDown() override
     {
@@ -55,7 +55,7 @@ TEST_F(NumberLocaleTest, TextsStayClassic)
 TEST_F(NumberLocaleTest, ParsesStayClassic)
 {
     if (!m_haveCLocale)
-        GTEST_LOG_(INFO) << "de_DE.UTF-8 is not installed; only the C++ global locale is set";
+        GTEST_LOG_(INFO) << qeltest::kCommaLocale << " is not installed; only the C++ global locale is set";
     double value = 0;
     EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(QEL_XML("1.5"), value));
     EXPECT_EQ(value, 1.5);

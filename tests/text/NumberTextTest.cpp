@@ -19,6 +19,7 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+#include "tests/support/CommaPunct.h"
 #include "tests/support/DomTestUtil.h"
 #include "tests/support/ExactDecimal.h"
 #include "tests/support/XercesNumberReference.h"
@@ -26,6 +27,8 @@
 
 using QEL::XMLStrUtil;
 using qeltest::Utf8;
+
+using qeltest::kCommaLocale;
 
 namespace {
 
@@ -360,7 +363,6 @@ bool ParsesClassically()
 }
 
 #if defined(_WIN32)
-const char kCommaLocale[] = "German_Germany.1252";
 
 bool HaveCommaLocale()
 {
@@ -384,7 +386,6 @@ public:
     ThreadLocale& operator=(const ThreadLocale&) = delete;
 };
 #else
-const char kCommaLocale[] = "de_DE.UTF-8";
 
 locale_t CommaLocale()
 {

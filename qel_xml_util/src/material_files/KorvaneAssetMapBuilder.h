@@ -27,7 +27,7 @@ public:
     /// the damage.
     const SideFileReadTally& Tally() const { return m_tally; }
 
-    void RecordCount(std::uint64_t count) override { m_tally.count = count; }
+    void RecordCount(std::uint64_t, std::uint64_t count) override { m_tally.count = count; }
 
     void Key(const SideFileText& key) override;
     void Text(const SideFileText& text) override;

@@ -37,7 +37,8 @@ public:
     virtual bool Stopped() const { return false; }
     virtual void Stopping(std::uint64_t /*offset*/) {}
 
-    virtual void RecordCount(std::uint64_t /*count*/) {}
+    /// The count, with the offset of its 8-byte word.
+    virtual void RecordCount(std::uint64_t /*offset*/, std::uint64_t /*count*/) {}
     virtual void BeginRecord(std::uint64_t /*offset*/) {}
     virtual void Key(const SideFileText& /*key*/) {}
     virtual void Text(const SideFileText& /*text*/) {}

@@ -45,7 +45,7 @@ bool WalkRecords(SideFileFieldReader& in, KorvaneBlobFileVisitor& visitor)
     std::uint64_t records = 0;
     if (!in.ReadCount(records, "record count"))
         return false;
-    visitor.RecordCount(records);
+    visitor.RecordCount(0, records);
     if (records == 0) {
         if (in.Left() > 0)
             return in.Fail(0, "record count is 0 but " + SideFileFieldReader::Bytes(in.Left()) +

@@ -24,7 +24,7 @@ void SubObjectPersistentIdMapBuilder::BodyId(const SideFileText& id)
     m_map.reset();
 }
 
-void SubObjectPersistentIdMapBuilder::EntryCount(std::uint64_t count, std::uint64_t listed)
+void SubObjectPersistentIdMapBuilder::EntryCount(std::uint64_t, std::uint64_t count, std::uint64_t listed)
 {
     if (count == 0)
         return;
@@ -37,14 +37,14 @@ void SubObjectPersistentIdMapBuilder::DataId(const SideFileText& id)
     m_dataId = UTF8String(id.UpToZero());
 }
 
-void SubObjectPersistentIdMapBuilder::ListCount(std::uint64_t count)
+void SubObjectPersistentIdMapBuilder::ListCount(std::uint64_t, std::uint64_t count)
 {
     m_listCount = count;
     m_lists = PersistentIdSetSet();
     m_lists.Reserve(Reservation(count));
 }
 
-void SubObjectPersistentIdMapBuilder::IdCount(std::uint64_t count)
+void SubObjectPersistentIdMapBuilder::IdCount(std::uint64_t, std::uint64_t count)
 {
     m_idCount = count;
     m_ids = PersistentIdSet();

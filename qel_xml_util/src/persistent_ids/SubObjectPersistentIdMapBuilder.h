@@ -33,12 +33,12 @@ public:
     const SideFileReadTally& Tally() const { return m_tally; }
 
     bool CountsListedEntries() const override { return true; }
-    void BodyCount(std::uint64_t count) override { m_tally.count = count; }
+    void BodyCount(std::uint64_t, std::uint64_t count) override { m_tally.count = count; }
     void BodyId(const SideFileText& id) override;
-    void EntryCount(std::uint64_t count, std::uint64_t listed) override;
+    void EntryCount(std::uint64_t offset, std::uint64_t count, std::uint64_t listed) override;
     void DataId(const SideFileText& id) override;
-    void ListCount(std::uint64_t count) override;
-    void IdCount(std::uint64_t count) override;
+    void ListCount(std::uint64_t offset, std::uint64_t count) override;
+    void IdCount(std::uint64_t offset, std::uint64_t count) override;
     void Ids(std::uint64_t offset, const std::uint64_t* raw, std::size_t count) override;
     void EndIdList() override;
     void EndEntry() override;

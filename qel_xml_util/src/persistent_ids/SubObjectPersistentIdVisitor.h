@@ -32,16 +32,17 @@ public:
     virtual bool Stopped() const { return false; }
     virtual void Stopping(std::uint64_t /*offset*/) {}
 
-    virtual void BodyCount(std::uint64_t /*count*/) {}
+    // Each count comes with the offset of its 8-byte word.
+    virtual void BodyCount(std::uint64_t /*offset*/, std::uint64_t /*count*/) {}
     virtual void BeginBody(std::uint64_t /*offset*/) {}
     virtual void BodyId(const SideFileText& /*id*/) {}
     /// `listed`: the entries with at least one id list, when asked for.
-    virtual void EntryCount(std::uint64_t /*count*/, std::uint64_t /*listed*/) {}
+    virtual void EntryCount(std::uint64_t /*offset*/, std::uint64_t /*count*/, std::uint64_t /*listed*/) {}
     virtual void BeginEntry(std::uint64_t /*offset*/) {}
     virtual void DataId(const SideFileText& /*id*/) {}
-    virtual void ListCount(std::uint64_t /*count*/) {}
+    virtual void ListCount(std::uint64_t /*offset*/, std::uint64_t /*count*/) {}
     virtual void BeginIdList(std::uint64_t /*offset*/) {}
-    virtual void IdCount(std::uint64_t /*count*/) {}
+    virtual void IdCount(std::uint64_t /*offset*/, std::uint64_t /*count*/) {}
     /// `count` ids as stored, 8 bytes each, the first at `offset`.
     virtual void Ids(std::uint64_t /*offset*/, const std::uint64_t* /*raw*/, std::size_t /*count*/) {}
     virtual void EndIdList() {}

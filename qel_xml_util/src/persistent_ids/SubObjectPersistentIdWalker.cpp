@@ -20,13 +20,13 @@ public:
     void Stopping(std::uint64_t) {}
     void BeginEntry(std::uint64_t) {}
     void DataId(const SideFileText&) {}
-    void ListCount(std::uint64_t count)
+    void ListCount(std::uint64_t, std::uint64_t count)
     {
         if (count != 0)
             ++listed;
     }
     void BeginIdList(std::uint64_t) {}
-    void IdCount(std::uint64_t) {}
+    void IdCount(std::uint64_t, std::uint64_t) {}
     void Ids(std::uint64_t, const std::uint64_t*, std::size_t) {}
     void EndIdList() {}
     void EndEntry() {}
@@ -81,19 +81,21 @@ bool WalkEntries(SideFileFieldReader& in, Visitor& visitor, std::uint64_t entrie
         if (!in.ReadText(text, visitor.TextBytesKept(), "data id"))
             return false;
         visitor.DataId(text);
+        const std::uint64_t listsAt = in.Offset();
         if (!in.ReadCount(lists, "list count"))
             return false;
-        visitor.ListCount(lists);
+        visitor.ListCount(listsAt, lists);
         for (std::uint64_t l = 0; l < lists; ++l) {
             if (Stops(in, visitor))
                 return false;
             if (!in.Begins("id list", l, lists))
                 return false;
-            visitor.BeginIdList(in.Offset());
+            const std::uint64_t idsAt = in.Offset();
+            visitor.BeginIdList(idsAt);
             std::uint64_t ids = 0;
             if (!in.ReadCount(ids, "id count"))
                 return false;
-            visitor.IdCount(ids);
+            visitor.IdCount(idsAt, ids);
             if (!WalkIds(in, visitor, ids))
                 return false;
             visitor.EndIdList();
@@ -122,7 +124,7 @@ bool WalkBodies(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor)
     std::uint64_t bodies = 0;
     if (!in.ReadCount(bodies, "body count"))
         return false;
-    visitor.BodyCount(bodies);
+    visitor.BodyCount(0, bodies);
     if (bodies == 0 && in.Left() > 0)
         return in.Fail(0, "body count is 0 but " + SideFileFieldReader::Bytes(in.Left()) +
                               " of body records follow: the final count was never written, and the library loads "
@@ -136,12 +138,13 @@ bool WalkBodies(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor)
             return false;
         visitor.BodyId(id);
         std::uint64_t entries = 0;
+        const std::uint64_t entriesAt = in.Offset();
         if (!in.ReadCount(entries, "entry count"))
             return false;
         std::uint64_t listed = 0;
         if (visitor.CountsListedEntries() && entries != 0 && !CountListed(in, entries, listed))
             return false;
-        visitor.EntryCount(entries, listed);
+        visitor.EntryCount(entriesAt, entries, listed);
         if (!WalkEntries(in, visitor, entries))
             return false;
         visitor.EndBody();

@@ -117,7 +117,7 @@ public:
     void Stopping(std::uint64_t offset) override { StopAt(offset); }
     void Damage(const QEL::SideFileDamage& damage) override { Damaged(damage); }
 
-    void BodyCount(std::uint64_t count) override { Count("bodyCount", count, "bodies"); }
+    void BodyCount(std::uint64_t, std::uint64_t count) override { Count("bodyCount", count, "bodies"); }
     void BeginBody(std::uint64_t offset) override { Offset(offset); }
     void BodyId(const QEL::SideFileText& id) override
     {
@@ -128,16 +128,19 @@ public:
         Track(m_bodyIds, bodyId, id.length);
         ++m_bodies;
     }
-    void EntryCount(std::uint64_t count, std::uint64_t) override { Count("entryCount", count, "entries"); }
+    void EntryCount(std::uint64_t, std::uint64_t count, std::uint64_t) override
+    {
+        Count("entryCount", count, "entries");
+    }
     void BeginEntry(std::uint64_t offset) override { Offset(offset); }
     void DataId(const QEL::SideFileText& id) override
     {
         TextMember("dataId", Kept(id), id.length);
         ++m_entries;
     }
-    void ListCount(std::uint64_t count) override { Count("listCount", count, "idLists"); }
+    void ListCount(std::uint64_t, std::uint64_t count) override { Count("listCount", count, "idLists"); }
     void BeginIdList(std::uint64_t offset) override { Offset(offset, true); }
-    void IdCount(std::uint64_t count) override
+    void IdCount(std::uint64_t, std::uint64_t count) override
     {
         ++m_lists;
         Count("idCount", count, "ids");
@@ -187,7 +190,7 @@ public:
     void Stopping(std::uint64_t offset) override { StopAt(offset); }
     void Damage(const QEL::SideFileDamage& damage) override { Damaged(damage); }
 
-    void RecordCount(std::uint64_t count) override { Count("recordCount", count, "records"); }
+    void RecordCount(std::uint64_t, std::uint64_t count) override { Count("recordCount", count, "records"); }
     void BeginRecord(std::uint64_t offset) override { Offset(offset, true); }
     void Key(const QEL::SideFileText& key) override
     {

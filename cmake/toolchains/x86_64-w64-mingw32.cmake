@@ -8,26 +8,25 @@
 # build/mingw64-deps/prefix of the source tree), also read from the
 # environment variable of that name.
 # QEL_MINGW64_WINEPREFIX: the private Wine prefix the tests run in (default:
-# build/mingw64-wine of the source tree).
+# build/mingw64-wine of the source tree), also read from the environment.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(QEL_MINGW64_TRIPLE x86_64-w64-mingw32)
 get_filename_component(qel_source_root "${CMAKE_CURRENT_LIST_DIR}/../.." ABSOLUTE)
-if(NOT QEL_MINGW64_PREFIX)
-    if(DEFINED ENV{QEL_MINGW64_PREFIX})
-        set(QEL_MINGW64_PREFIX "$ENV{QEL_MINGW64_PREFIX}")
-    else()
-        set(QEL_MINGW64_PREFIX "${qel_source_root}/build/mingw64-deps/prefix")
+# A folder setting: the cache or -D value, else the environment variable of
+# that name, else the default under the source tree's build/.
+macro(qel_mingw64_folder variable default)
+    if(NOT ${variable})
+        if(DEFINED ENV{${variable}})
+            set(${variable} "$ENV{${variable}}")
+        else()
+            set(${variable} "${qel_source_root}/build/${default}")
+        endif()
     endif()
-endif()
-if(NOT QEL_MINGW64_WINEPREFIX)
-    if(DEFINED ENV{QEL_MINGW64_WINEPREFIX})
-        set(QEL_MINGW64_WINEPREFIX "$ENV{QEL_MINGW64_WINEPREFIX}")
-    else()
-        set(QEL_MINGW64_WINEPREFIX "${qel_source_root}/build/mingw64-wine")
-    endif()
-endif()
+endmacro()
+qel_mingw64_folder(QEL_MINGW64_PREFIX mingw64-deps/prefix)
+qel_mingw64_folder(QEL_MINGW64_WINEPREFIX mingw64-wine)
 set(QEL_MINGW64_PREFIX "${QEL_MINGW64_PREFIX}" CACHE PATH "Windows builds of the dependencies")
 set(QEL_MINGW64_WINEPREFIX "${QEL_MINGW64_WINEPREFIX}" CACHE PATH "Wine prefix the test programs run in")
 # try_compile projects read this file again: give them the same folders.

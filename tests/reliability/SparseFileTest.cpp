@@ -5,9 +5,6 @@
 // allocation never escapes a load, and the load ends with the file.
 #include <gtest/gtest.h>
 
-// POSIX hosts: sparse files through ftruncate.
-#if !defined(_WIN32)
-
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -15,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/KorvaneSerializedAsset.h>
@@ -45,7 +46,22 @@ constexpr std::size_t kAllocationLimit = 1024 * 1024;
 void MakeSparse(const std::string& path, const Bytes& head, std::uint64_t size)
 {
     qeltest::WriteBytes(path, head);
+#if defined(_WIN32)
+    // Marked sparse (where the file system keeps sparse files), then
+    // extended to its size.
+    HANDLE file = CreateFileW(UTF16String(UTF8String(path)).Value(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool extended = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    ASSERT_TRUE(extended);
+#else
     ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(size)), 0);
+#endif
 }
 
 // Builds a head from numbers and strings, in file order.
@@ -211,5 +227,3 @@ TEST(SparseFileTest, ABlockThatCannotBeAllocatedLeavesItsSizeAndNoBlock)
     delete[] data;
     std::fclose(file);
 }
-
-#endif  // !defined(_WIN32)

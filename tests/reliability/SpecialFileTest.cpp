@@ -4,9 +4,6 @@
 // a path with no file-system name of its own opens nothing.
 #include <gtest/gtest.h>
 
-// POSIX hosts: the devices of the system.
-#if !defined(_WIN32)
-
 #include <chrono>
 #include <cstdint>
 #include <future>
@@ -14,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/KorvaneSerializedAsset.h>
@@ -28,6 +27,7 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "tests/support/AllocationTracker.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -35,7 +35,12 @@ using QEL::UTF8String;
 TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
 {
     qeltest::TempDir dir;
-    for (const std::string& path : {std::string("/dev/zero"), std::string("/dev/full"), dir.Path()}) {
+#if defined(_WIN32)
+    const std::string paths[] = {"NUL", "\\\\.\\NUL", "nul.qelid", dir.Path()};
+#else
+    const std::string paths[] = {"/dev/zero", "/dev/full", dir.Path()};
+#endif
+    for (const std::string& path : paths) {
         SCOPED_TRACE(path);
         qeltest::AllocationTracker tracker;
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
@@ -64,30 +69,33 @@ TEST(SpecialFileTest, ReadersRefusePathsWithoutAFileSystemName)
                             qeltest::ReadBytes(data + "/material_files/one_record.qelkorvane"));
         qeltest::WriteBytes(dir.File(name), {1, 2, 3});
     }
-    const std::u16string folder = UTF16String(UTF8String(dir.Path())).Str() + u"/";
-    for (const std::u16string& name : {std::u16string(u"side\0x", 6), std::u16string(u"c\xD800"),
-                                       std::u16string(u"c\xDC00"), std::u16string(u"c\xFFFD")}) {
-        const bool valid = name == u"c\xFFFD";
+    const qeltest::XmlString folder = UTF16String(UTF8String(dir.Path())).Str() + QEL_XML("/");
+    for (const qeltest::XmlString& name :
+         {qeltest::XmlString(QEL_XML("side\0x"), 6), qeltest::XmlString(QEL_XML("c\xD800")),
+          qeltest::XmlString(QEL_XML("c\xDC00")), qeltest::XmlString(QEL_XML("c\xFFFD"))}) {
+        const bool valid = name == QEL_XML("c\xFFFD");
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
-        EXPECT_EQ(
-            QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(folder + name + u".qelid"), maps),
-            valid);
+        EXPECT_EQ(QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(
+                      UTF16String(folder + name + QEL_XML(".qelid")), maps),
+                  valid);
         EXPECT_EQ(maps.size(), valid ? 1u : 0u);
         for (auto& entry : maps)
             delete entry.second;
         std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
-        EXPECT_EQ(QEL::KorvaneBlobExternalFileReader(UTF16String(folder + name + u".qelkorvane"))
+        EXPECT_EQ(QEL::KorvaneBlobExternalFileReader(UTF16String(folder + name + QEL_XML(".qelkorvane")))
                       .LoadKorvaneFromExternalFile(assets),
                   valid);
         for (auto& entry : assets)
             delete entry.second;
         std::uint8_t buffer[3] = {0, 0, 0};
-        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(folder + u"doc.xml"), UTF16String(name))
+        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(folder + QEL_XML("doc.xml")), UTF16String(name))
                       .Read(buffer, sizeof buffer),
                   valid ? 3u : 0u);
     }
 }
 
+// FIFOs are POSIX; Windows named pipes are tried in InputFileTest.
+#if !defined(_WIN32)
 namespace {
 
 // Runs `load` on a thread; should it wait on the FIFO at `fifo` after all,
@@ -135,4 +143,4 @@ TEST(SpecialFileTest, ReadersDoNotWaitOnAFifo)
     });
 }
 
-#endif  // !defined(_WIN32)
+#endif

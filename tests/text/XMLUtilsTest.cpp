@@ -143,6 +143,13 @@ TEST(XMLUtilsPathTest, PathsResolveAgainstTheDocumentFolder)
         {"D:\\data\\model.xml", "", "D:\\data"},
         {"model.xml", "model.qelid", "model.qelid"},
         {"D:\\model.xml", "x.bin", "D:\\x.bin"},
+        {"D:/data\\model.xml", "sub/x.bin", "D:/data\\sub/x.bin"},  // both separators, kept as written
+        {"D:/data/model.xml", "x.bin", "D:/data\\x.bin"},
+        {"D:data\\model.xml", "x.bin", "D:data\\x.bin"},  // drive-relative
+        {"D:model.xml", "x.bin", "D:x.bin"},              // the directory "D:" ends with ':'
+        {"\\\\server\\share\\scenes\\model.xml", "x.bin", "\\\\server\\share\\scenes\\x.bin"},
+        {"\\\\server\\share\\model.xml", "x.bin", "\\\\server\\share\\x.bin"},
+        {"D:\\d\xC3\xA9j\xC3\xA0 vu\\model.xml", "m\xC3\xA9.qelid", "D:\\d\xC3\xA9j\xC3\xA0 vu\\m\xC3\xA9.qelid"},
 #else
         {"/data/model.xml", "model.qelid", "/data/model.qelid"},
         {"/data/model.xml", "sub/x.bin", "/data/sub/x.bin"},

@@ -24,12 +24,10 @@ namespace QEL {
 /// record of a key wins and later ones are released; key and text end at
 /// their first zero byte.
 ///
-/// Damaged files: the file is read in one pass, bounded by its size at
-/// open. The load stops at the first record that is not complete in the
-/// file (or whose length words exceed what is left); that record gives no
-/// entry and the complete records before it keep theirs. No buffer is
-/// larger than the bytes that are really left, and every entry holds only
-/// bytes read from the file.
+/// Damaged files: the load stops at the first record that is not complete
+/// in the file (or whose length words exceed what is left); that record
+/// gives no entry and the complete records before it keep theirs, so every
+/// entry holds only bytes read from the file.
 ///
 /// Threads: a reader and its copies belong to one thread at a time.
 class QEL_XML_UTIL_EXPORT KorvaneBlobExternalFileReader {
@@ -47,10 +45,8 @@ public:
     /// unreadable, else true, also when the file ends before its count
     /// says. An allocation failure propagates; the entries made before it
     /// stay in `assets` and are the caller's.
-    /// Bounds: time grows with the file's size, whatever its count says;
-    /// memory with what has been read (a key, text or data buffer is never
-    /// larger than the bytes the file still holds; reading goes through a
-    /// window of at most 256 KiB).
+    /// Bounds, whatever the counts and lengths say: those of every side-file
+    /// reader (README, "Reading side files: what a hostile file can cost").
     [[nodiscard]] bool LoadKorvaneFromExternalFile(std::map<UTF8String, KorvaneSerializedAsset*>& assets);
     /// The same, also saying in `result` whether the file was whole, how
     /// many records were read and assets entered, and where and why the

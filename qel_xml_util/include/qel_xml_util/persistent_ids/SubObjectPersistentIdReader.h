@@ -33,11 +33,8 @@ public:
     /// Only a regular file can be opened: a FIFO, a device or a folder
     /// answers false at once, without waiting for a writer.
     ///
-    /// Bounds: time grows with the file's size, whatever its counts say;
-    /// memory with what has been read (no container is reserved for more
-    /// than a small number of elements ahead, no buffer for more than the
-    /// bytes the file still holds, reading goes through a window of at most
-    /// 256 KiB).
+    /// Bounds, whatever the counts and lengths say: those of every side-file
+    /// reader (README, "Reading side files: what a hostile file can cost").
     ///
     /// What is dropped on the way: a record with no entries gives no map;
     /// an entry with no id lists and an id list with no ids are left out;

@@ -193,6 +193,22 @@ TEST_F(KorvaneBlobExternalFileWriterTest, DeviceAtTheNameAnswersFalseAndStaysADe
     for (const std::string& name : FolderNames("/dev"))
         EXPECT_EQ(name.find(".qeltmp"), std::string::npos) << name;
 }
+#else
+// Windows: a device name (NUL, here in the test's folder, where Windows
+// still reads it as the device) is not replaced by a file, and no
+// temporary is left beside it.
+TEST_F(KorvaneBlobExternalFileWriterTest, DeviceAtTheNameAnswersFalseAndStaysADevice)
+{
+    MaterialStyle small("S", MakeAsset("t", Hex("01")));
+    for (const std::string& device : {std::string("NUL"), dir.File("NUL")}) {
+        SCOPED_TRACE(device);
+        KorvaneBlobExternalFileWriter writer(U16(device));
+        EXPECT_FALSE(writer.WriteKorvaneInfo(&small) && writer.CloseQELKorvaneFile());
+        EXPECT_TRUE(FolderNames(dir.Path()).empty());
+        for (const std::string& name : FolderNames("."))
+            EXPECT_EQ(name.find(".qeltmp"), std::string::npos) << name;
+    }
+}
 #endif
 
 }  // namespace

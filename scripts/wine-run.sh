@@ -5,10 +5,10 @@
 #
 #   scripts/wine-run.sh --prefix=WINEPREFIX --dll-path=DIR[:DIR...]... -- PROGRAM [ARGS...]
 #
-# The Wine server of that prefix is kept running (wineserver -p): the first
-# run starts it with its standard input and output detached, so that no test
-# holds a pipe of ctest open through it, and starts the prefix's services once
-# under a lock, so that parallel tests do not each set the prefix up.
+# The Wine server of that prefix is kept running (wineserver -p): the run
+# that finds none starts it, and the prefix's services, with their standard
+# input and output detached, so that no test holds a pipe of ctest open
+# through them; a lock keeps parallel tests from each doing so.
 # scripts/run-tests-windows.sh stops it at the end (wineserver -k).
 set -euo pipefail
 
@@ -45,12 +45,13 @@ export WINEPATH="$winepath"
 mkdir -p "$WINEPREFIX"
 (
     flock 9
-    # Starting a server where one runs already does nothing. What starts
-    # here outlives the lock: it must not hold the lock's descriptor.
-    "$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 9>&- || true
-    if [ ! -f "$WINEPREFIX/.qel-ready" ]; then
-        "$wine_dir/wine64" wineboot -i </dev/null >/dev/null 2>&1 9>&-
-        : >"$WINEPREFIX/.qel-ready"
+    # wineserver -p answers 0 when it started a new server and 2 when one
+    # runs already. A new server's services (which outlive the program) are
+    # started here, detached, and not by the program, whose standard output
+    # may be a pipe of ctest that they would hold open. What starts here
+    # outlives the lock: it must not hold the lock's descriptor either.
+    if "$wine_dir/wineserver" -p </dev/null >/dev/null 2>&1 9>&-; then
+        "$wine_dir/wine64" wineboot </dev/null >/dev/null 2>&1 9>&- || true
     fi
 ) 9>"$WINEPREFIX/.qel-lock"
 exec "$wine_dir/wine64" "$@"

@@ -11,8 +11,8 @@ namespace {
 // Ids handed over at a time.
 constexpr std::size_t kIdRun = 512;
 
-// The first pass over a record's entries: counts those with id lists and
-// keeps nothing.
+// A record that is not all there walked without reporting its entries, to
+// find its damage.
 class ListedEntryCounter {
 public:
     std::uint64_t TextBytesKept() const { return 0; }
@@ -105,17 +105,35 @@ bool WalkEntries(SideFileFieldReader& in, Visitor& visitor, std::uint64_t entrie
     return true;
 }
 
-// The entries of a record walked once without reporting them: the number
-// with id lists, or false with the damage that ends the record.
+// The entries of a record passed over once, reading only their counts and
+// lengths: the number with id lists, or false with the damage that ends the
+// record (found by walking the entries again, field by field, so that it is
+// told as the reporting walk would tell it).
 bool CountListed(SideFileFieldReader& in, std::uint64_t entries, std::uint64_t& listed)
 {
-    ListedEntryCounter counter;
+    WindowedInput& input = in.Input();
     const std::uint64_t start = in.Offset();
-    if (!WalkEntries(in, counter, entries))
-        return false;
-    if (!in.Input().RewindTo(start))
+    std::uint64_t counted = 0;
+    bool whole = true;
+    for (std::uint64_t e = 0; whole && e < entries; ++e) {
+        std::uint64_t length = 0, lists = 0;
+        whole = input.ReadU64(length) && input.Skip(length) && input.ReadU64(lists);
+        for (std::uint64_t l = 0; whole && l < lists; ++l) {
+            std::uint64_t ids = 0;
+            whole = input.ReadU64(ids) && ids <= input.Left() / 8 && input.Skip(ids * 8);
+        }
+        if (whole && lists != 0)
+            ++counted;
+    }
+    if (!input.RewindTo(start))
         return in.Fail(start, "read error: the entries cannot be read a second time");
-    listed = counter.listed;
+    if (!whole) {
+        ListedEntryCounter counter;
+        if (!WalkEntries(in, counter, entries))
+            return false;
+        return in.Fail(start, "read error: the entries cannot be read a second time");
+    }
+    listed = counted;
     return true;
 }
 

@@ -148,13 +148,25 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
     std::wstring workDir = Wide(options.workDir);
-    const BOOL started = CreateProcessW(
-        nullptr, &line[0], nullptr, nullptr, TRUE, settings.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
-        settings.empty() ? nullptr : &environment[0], workDir.empty() ? nullptr : workDir.c_str(), &startup, &process);
+    // Under Wine on a loaded machine a start now and then fails for a
+    // moment (the Wine server busy): a few tries, a little apart, before the
+    // run counts as failed.
+    BOOL started = FALSE;
+    DWORD startError = 0;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        if (attempt > 0)
+            Sleep(200 * attempt);
+        started =
+            CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, settings.empty() ? 0 : CREATE_UNICODE_ENVIRONMENT,
+                           settings.empty() ? nullptr : &environment[0], workDir.empty() ? nullptr : workDir.c_str(),
+                           &startup, &process);
+        if (!started)
+            startError = GetLastError();
+    }
     CloseHandle(out);
     CloseHandle(err);
     if (!started)
-        throw std::runtime_error("CreateProcessW failed");
+        throw std::runtime_error("CreateProcessW failed 5 times, the last with error " + std::to_string(startError));
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

@@ -51,6 +51,13 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left)
     return length;
 }
 
+bool IsControl(const unsigned char* p, std::size_t length)
+{
+    if (length == 1)
+        return p[0] < 0x20 || p[0] == 0x7F;
+    return length == 2 && p[0] == 0xC2 && p[1] < 0xA0;
+}
+
 bool IsUtf8(const std::string& text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -70,13 +77,13 @@ std::string Printable(const std::string& text)
     line.reserve(text.size());
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t at = 0; at < text.size();) {
-        const unsigned char byte = bytes[at];
         const std::size_t length = Utf8SequenceLength(bytes + at, text.size() - at);
-        if (length == 0 || byte < 0x20 || byte == 0x7F) {
-            line += "\\x";
-            line += kDigits[byte >> 4];
-            line += kDigits[byte & 0x0F];
-            ++at;
+        if (length == 0 || IsControl(bytes + at, length)) {
+            for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i, ++at) {
+                line += "\\x";
+                line += kDigits[bytes[at] >> 4];
+                line += kDigits[bytes[at] & 0x0F];
+            }
         } else {
             line.append(text, at, length);
             at += length;

@@ -157,9 +157,10 @@ void JsonWriter::Quoted(const std::string& utf8, std::uint64_t length)
         } else if (c == '"' || c == '\\') {
             Put('\\');
             Put(static_cast<char>(c));
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (IsControl(p, sequence)) {
+            const unsigned code = sequence == 1 ? c : p[1];
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            std::snprintf(escape, sizeof escape, "\\u%04x", code);
             Put(escape, 6);
         } else {
             Put(reinterpret_cast<const char*>(p), sequence);

@@ -1,76 +1,54 @@
 // A close of the temporary that fails (a delayed write error, a quota met
 // at close, NFS): the replacement answers false and the previous file
 // stays, with no temporary beside it. The program links its own copy of
-// the side-file rules with close() wrapped (the linker's --wrap), so that
-// a test can make the next calls of close() fail.
+// the side-file rules with the calls that close and write files wrapped
+// (tests/support/FileCallFaults.h), so that a test can make them fail.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
 #include "side_files/ReplacingFile.h"
 #include "side_files/SideFileOutput.h"
+#include "tests/support/FileCallFaults.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-std::atomic<int> g_failingCloses{0};
-std::atomic<int> g_closeError{EIO};
-
-}  // namespace
-
-extern "C" int __real_close(int fd);
-
-// The descriptor is released either way, as Linux's close does when it
-// reports an error.
-extern "C" int __wrap_close(int fd)
-{
-    const int result = __real_close(fd);
-    if (g_failingCloses.load() > 0) {
-        --g_failingCloses;
-        errno = g_closeError.load();
-        return -1;
-    }
-    return result;
-}
-
-namespace {
-
 using Bytes = std::vector<std::uint8_t>;
+using qeltest::FailingCloses;
 
 QEL::UTF16String U16(const std::string& path)
 {
     return QEL::UTF16String(QEL::UTF8String(path));
 }
 
-// The next `count` closes fail with `error`; none once the scope ends.
-class FailingCloses {
-public:
-    FailingCloses(int count, int error)
-    {
-        g_closeError = error;
-        g_failingCloses = count;
-    }
-    ~FailingCloses() { g_failingCloses = 0; }
-    FailingCloses(const FailingCloses&) = delete;
-    FailingCloses& operator=(const FailingCloses&) = delete;
+// What a close can report: an I/O error, a full disk and an interrupted
+// close; a quota, too, where the host has its own error for it.
+const int kCloseErrors[] = {
+    EIO,
+    ENOSPC,
+    EINTR,
+#if defined(EDQUOT)
+    EDQUOT,
+#endif
 };
 
 }  // namespace
 
 TEST(ReplacingFileFaultTest, AFailedCloseKeepsThePreviousFileAndLeavesNoTemporary)
 {
-    for (int error : {EIO, EDQUOT, ENOSPC, EINTR}) {
+    for (int error : kCloseErrors) {
         SCOPED_TRACE(error);
         qeltest::TempDir dir;
         const std::string target = dir.File("doc.qelid");
@@ -128,18 +106,24 @@ TEST(ReplacingFileFaultTest, AWriteRefusedBeforeTheDiskHadRoomAgainFailsTheCommi
     const std::string target = dir.File("doc.qelkorvane");
     const Bytes previous{'o', 'l', 'd'};
     qeltest::WriteBytes(target, previous);
-    rlimit unlimited{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    const rlimit full{4096, unlimited.rlim_max};
     const std::vector<char> block(8192, 'b');
 
     QEL::ReplacingFile file(U16(target));
     ASSERT_TRUE(file.Append(block.data(), 1024));
+#if defined(_WIN32)
+    qeltest::FileSizeLimit full(4096);
+    const bool refused = !file.Append(block.data(), block.size());
+    full.Lift();
+#else
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const rlimit full{4096, unlimited.rlim_max};
     void (*const previousHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
     const bool refused = !file.Append(block.data(), block.size());
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
     std::signal(SIGXFSZ, previousHandler);
+#endif
     EXPECT_TRUE(refused);
     EXPECT_FALSE(file.Append(block.data(), 16)) << "room again, but the bytes refused before are missing";
     EXPECT_FALSE(file.Commit());

@@ -1,15 +1,12 @@
 // The side-file writers on a full device, into a missing folder, on a disk
 // that fills up part-way (a file size limit at every byte of the file) or
 // for a while (a limit lifted again mid-record), with the target turned
-// into a folder or a FIFO before the close, and in an append-only folder:
-// nothing crashes, the close answers false, and the file that was there
-// before stays byte for byte, with no temporary left beside it.
+// into a folder or a FIFO (on Windows: made read-only or held open) before
+// the close, and in an append-only folder: nothing crashes, the close
+// answers false, and the file that was there before stays byte for byte,
+// with no temporary left beside it.
 #include <gtest/gtest.h>
 
-// POSIX hosts: devices, symbolic links, fork and file size limits.
-#if !defined(_WIN32)
-
-#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,11 +15,14 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #if defined(__linux__)
 #include <linux/fs.h>
@@ -41,6 +41,7 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/DomTestUtil.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/SideFileModel.h"
 #include "tests/support/TempDir.h"
 
@@ -119,18 +120,14 @@ bool WriteBodies(const std::string& documentPath, int bodies, int bigAt = -1)
     return writer.CloseFile();
 }
 
-// Runs `write` in a child process whose files cannot grow beyond `limit`
-// bytes, as on a disk that fills up; the child's exit code is its answer.
+// Runs `write` where its files cannot grow beyond `limit` bytes, as on a
+// disk that fills up (tests/support/FullDisk.h); `write`'s answer, or -1
+// when the limit could not be set.
 template <typename Write>
 int WithFileSizeLimit(std::uint64_t limit, Write write)
 {
-    const int answer = InChild([&] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
-            return 255;
-        return static_cast<int>(write());
-    });
+    const int answer = WithDiskRoom(
+        [&](DiskRoom& room) { return room.Limit(limit) ? static_cast<int>(write()) : static_cast<int>(kSetUpFailed); });
     return answer == kSetUpFailed ? -1 : answer;
 }
 
@@ -218,20 +215,15 @@ TEST_F(WriterFaultTest, ALimitLiftedMidRecordStillFailsTheClose)
     for (const OpenWriter& kind : OpenWriters()) {
         SCOPED_TRACE(kind.name);
         const std::string folder = FolderWithPrevious(kind.target);
-        const int found = InChild([&] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit unlimited{};
-            if (getrlimit(RLIMIT_FSIZE, &unlimited) != 0)
-                return static_cast<int>(kSetUpFailed);
-            const rlimit full{64 * 1024, unlimited.rlim_max};
+        const int found = WithDiskRoom([&](DiskRoom& room) {
             bool limited = true;
             // Record 1 is larger than the output buffer: written under the
             // limit, part of it is refused; the limit goes before record 2.
             const bool closed = kind.write(folder, 4, 1, [&](int i) {
                 if (i == 1)
-                    limited = setrlimit(RLIMIT_FSIZE, &full) == 0;
+                    limited = room.Limit(64 * 1024);
                 if (i == 2)
-                    limited = limited && setrlimit(RLIMIT_FSIZE, &unlimited) == 0;
+                    limited = limited && room.Lift();
             });
             if (!limited)
                 return static_cast<int>(kSetUpFailed);
@@ -244,10 +236,16 @@ TEST_F(WriterFaultTest, ALimitLiftedMidRecordStillFailsTheClose)
 
 // The target's name taken by a folder or a FIFO while the writer is open:
 // the close answers false and leaves it, with no temporary beside it.
+// Windows has no FIFO at a file's name (a named pipe lives under \\.\pipe\).
 TEST_F(WriterFaultTest, ATargetTurnedIntoAFolderOrFifoBeforeTheCloseStays)
 {
+#if defined(_WIN32)
+    const bool fifos[] = {false};
+#else
+    const bool fifos[] = {false, true};
+#endif
     for (const OpenWriter& kind : OpenWriters()) {
-        for (bool fifo : {false, true}) {
+        for (bool fifo : fifos) {
             SCOPED_TRACE(std::string(kind.name) + (fifo ? ", FIFO" : ", folder"));
             const std::string folder = FolderWithPrevious(kind.target);
             const std::string target = folder + "/" + kind.target;
@@ -256,16 +254,17 @@ TEST_F(WriterFaultTest, ATargetTurnedIntoAFolderOrFifoBeforeTheCloseStays)
                     return;
                 boost::filesystem::remove(target);
                 if (fifo) {
+#if !defined(_WIN32)
                     ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+#endif
                 } else {
                     boost::filesystem::create_directory(target);
                     WriteBytes(target + "/inside", Bytes{1});
                 }
             });
             EXPECT_FALSE(closed);
-            struct stat status;
-            ASSERT_EQ(lstat(target.c_str(), &status), 0);
-            EXPECT_TRUE(fifo ? S_ISFIFO(status.st_mode) : S_ISDIR(status.st_mode));
+            EXPECT_EQ(boost::filesystem::symlink_status(target).type(),
+                      fifo ? boost::filesystem::fifo_file : boost::filesystem::directory_file);
             if (!fifo) {
                 EXPECT_EQ(FolderNames(target), std::vector<std::string>{"inside"});
             }
@@ -274,6 +273,43 @@ TEST_F(WriterFaultTest, ATargetTurnedIntoAFolderOrFifoBeforeTheCloseStays)
         }
     }
 }
+
+#if defined(_WIN32)
+// What Windows refuses to replace, arising while the writer is open: the
+// target made read-only, or opened by another handle that does not share
+// its deletion (another process reading it). The close answers false and
+// the previous file stays, with no temporary; the same write succeeds once
+// the target is free again.
+TEST_F(WriterFaultTest, ATargetMadeReadOnlyOrHeldOpenBeforeTheCloseStays)
+{
+    for (const OpenWriter& kind : OpenWriters()) {
+        for (bool readOnly : {true, false}) {
+            SCOPED_TRACE(std::string(kind.name) + (readOnly ? ", read-only" : ", held open"));
+            const std::string folder = FolderWithPrevious(kind.target);
+            const std::wstring target = U16(folder + "/" + kind.target).Str();
+            HANDLE held = INVALID_HANDLE_VALUE;
+            const bool closed = kind.write(folder, 3, -1, [&](int i) {
+                if (i != 3)
+                    return;
+                if (readOnly) {
+                    ASSERT_NE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+                } else {
+                    held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+                    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+                }
+            });
+            if (held != INVALID_HANDLE_VALUE)
+                CloseHandle(held);
+            SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+            EXPECT_EQ(WriteOutcomeOf(closed, folder, kind.target, kPrevious), 0)
+                << "1: replaced, 2: previous file changed, 4: temporary left";
+            EXPECT_TRUE(kind.write(folder, 3, -1, [](int) {})) << "the target is free again";
+            boost::filesystem::remove_all(folder);
+        }
+    }
+}
+#endif
 
 #if defined(__linux__)
 // In an append-only folder a file can be made but neither renamed nor
@@ -310,6 +346,9 @@ TEST_F(WriterFaultTest, AnAppendOnlyFolderIsRefusedWithoutATemporary)
     for (const std::string& name : names)
         EXPECT_EQ(ReadBytes(folder + "/" + name), kPrevious) << name;
 }
+#else
+// Not on Windows: it has no append-only attribute for folders (its nearest
+// form, an access list that lets files be added but not deleted, is not tried).
 #endif
 
 TEST_F(WriterFaultTest, MissingFolderLeavesNoTrace)
@@ -329,6 +368,7 @@ TEST_F(WriterFaultTest, MissingFolderLeavesNoTrace)
     EXPECT_FALSE(FileExists(missing));
 }
 
+#if !defined(_WIN32)
 // A device at the side file's name is neither written nor replaced; a link
 // to one is replaced by the new file and the device is not written.
 TEST_F(WriterFaultTest, FullDevice)
@@ -347,6 +387,12 @@ TEST_F(WriterFaultTest, FullDevice)
     EXPECT_TRUE(boost::filesystem::is_regular_file(boost::filesystem::symlink_status(dir.File("doc.qelid"))));
     EXPECT_EQ(DecodePid(ReadBytes(dir.File("doc.qelid"))).complete, 3u);
 }
+
+#else
+// Not on Windows: it has no device that is always full (NUL takes every
+// write) and Wine makes no symbolic links; device names at a side file's
+// name are tried in SideFileReplaceTest.
+#endif
 
 TEST_F(WriterFaultTest, MaterialFileOnADiskThatFillsUp)
 {
@@ -398,5 +444,3 @@ TEST_F(WriterFaultTest, PersistentIdFileOnADiskThatFillsUp)
     }
     std::printf("[ sweep    ] %zu file size limits tried on persistent-id files\n", tried);
 }
-
-#endif  // !defined(_WIN32)

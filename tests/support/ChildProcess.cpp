@@ -1,9 +1,9 @@
 #include "tests/support/ChildProcess.h"
 
 #if !defined(_WIN32)
-
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "tests/support/TempDir.h"
 
@@ -20,6 +20,7 @@ int WriteOutcomeOf(bool closed, const std::string& folder, const std::string& ta
     return found;
 }
 
+#if !defined(_WIN32)
 int InChild(const std::function<int()>& body)
 {
     const pid_t child = fork();
@@ -30,7 +31,6 @@ int InChild(const std::function<int()>& body)
         return kSetUpFailed;
     return WIFEXITED(status) ? WEXITSTATUS(status) : kSetUpFailed;
 }
+#endif
 
 }  // namespace qeltest
-
-#endif

@@ -1,9 +1,8 @@
 // Writers run in a child process, where a file size limit, another user or
-// a mount of its own touch nothing of the test program, and what the write
-// left behind, told back through the exit code.
+// a mount of its own touch nothing of the test program (POSIX hosts), and
+// what a write left behind, told back through the exit code (or, on
+// Windows, where the writers run in the test program, as its answer).
 #pragma once
-
-#if !defined(_WIN32)
 
 #include <cstdint>
 #include <functional>
@@ -26,10 +25,10 @@ enum WriteOutcome : int {
 int WriteOutcomeOf(bool closed, const std::string& folder, const std::string& target,
                    const std::vector<std::uint8_t>& previous);
 
+#if !defined(_WIN32)
 /// Runs `body` in a child process and answers its result (0 to 255), or
 /// kSetUpFailed when the child did not exit normally.
 int InChild(const std::function<int()>& body);
+#endif
 
 }  // namespace qeltest
-
-#endif

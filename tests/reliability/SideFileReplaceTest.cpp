@@ -1,14 +1,11 @@
 // Every side-file writer replaces its file whole or not at all: on a small
 // file system that fills up it answers false and leaves the previous file
 // byte for byte; a symbolic link planted at the file's name is replaced,
-// not written through; a folder or FIFO there is not replaced; and no
+// not written through; a folder, a FIFO or (on Windows) a device name there
+// is not replaced; a target the process could not write is refused; and no
 // temporary file is ever left beside the target.
 #include <gtest/gtest.h>
 
-// POSIX hosts: links, FIFOs, fork, mount namespaces and file size limits.
-#if !defined(_WIN32)
-
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -17,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <boost/filesystem.hpp>
 
@@ -38,7 +38,9 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -163,39 +165,55 @@ const std::vector<WriterKind>& Kinds()
 
 bool IsLink(const std::string& path)
 {
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+    return boost::filesystem::is_symlink(boost::filesystem::symlink_status(path));
 }
+
+// Plants a symbolic link to `to` at `at`; false where none can be made.
+bool PlantLink(const std::string& to, const std::string& at)
+{
+    boost::system::error_code error;
+    boost::filesystem::create_symlink(boost::filesystem::path(to).make_preferred(), at, error);
+    return !error && IsLink(at);
+}
+
+#if defined(_WIN32)
+const char* const kNoLinks = "no symbolic link can be made here: Wine's CreateSymbolicLinkW answers TRUE and makes "
+                             "none; Windows itself asks for developer mode or the privilege";
+#else
+const char* const kNoLinks = "no symbolic link could be made";
+#endif
 
 // How a disk that fills up is made for the writer.
 enum class FullDisk {
-    SmallFileSystem,  // a 64 KiB tmpfs in a mount namespace of its own
-    FileSizeLimit,    // RLIMIT_FSIZE of 64 KiB, SIGXFSZ ignored
+    SmallFileSystem,  // a 64 KiB tmpfs in a mount namespace of its own (Linux)
+    FileSizeLimit,    // files cannot grow beyond 64 KiB (tests/support/FullDisk.h)
 };
 
 // The child's answer when no small file system could be mounted.
 constexpr int kNoSmallFileSystem = 100;
 
-// In a child process: a previous side file of one record, then 100
-// records of about 1 KB on a disk with 64 KiB room.
+// A previous side file of one record, then 100 records of about 1 KB on
+// a disk with 64 KiB room (in a child process on POSIX hosts).
 int OnAFullDisk(FullDisk disk, const WriterKind& kind, const std::string& folder)
 {
-    return InChild([&] {
-        constexpr rlim_t kRoom = 64 * 1024;
-        if (disk == FullDisk::SmallFileSystem &&
-            (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-             mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0))
-            return kNoSmallFileSystem;
+    return WithDiskRoom([&](DiskRoom& room) {
+        constexpr std::uint64_t kRoom = 64 * 1024;
+        if (disk == FullDisk::SmallFileSystem) {
+#if defined(_WIN32)
+            return kNoSmallFileSystem;  // a Windows program mounts no volume of its own
+#else
+            if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0)
+                return kNoSmallFileSystem;
+#endif
+        }
         if (!kind.write(folder, 1, true))
             return static_cast<int>(kSetUpFailed);
         const Bytes before = ReadBytes(folder + "/" + kind.target);
-        if (disk == FullDisk::FileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{kRoom, kRoom};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                return static_cast<int>(kSetUpFailed);
-        }
+        if (disk == FullDisk::FileSizeLimit && !room.Limit(kRoom))
+            return static_cast<int>(kSetUpFailed);
         const bool closed = kind.write(folder, 100, true);
+        (void)room.Lift();
         return WriteOutcomeOf(closed, folder, kind.target, before) |
                (kind.readBack(folder) != 1 ? kPreviousUnreadable : 0);
     });
@@ -247,7 +265,8 @@ TEST_F(SideFileReplaceTest, PlantedLinkIsReplacedAndWhatItPointsToStaysUntouched
         const std::string victim = dir.File(std::string("victim of ") + kind.target);
         const Bytes victimBytes{'k', 'e', 'e', 'p'};
         WriteBytes(victim, victimBytes);
-        boost::filesystem::create_symlink(victim, folder + "/" + kind.target);
+        if (!PlantLink(victim, folder + "/" + kind.target))
+            GTEST_SKIP() << kNoLinks;
 
         EXPECT_TRUE(kind.write(folder, 3, true));
         EXPECT_EQ(ReadBytes(victim), victimBytes);
@@ -258,7 +277,7 @@ TEST_F(SideFileReplaceTest, PlantedLinkIsReplacedAndWhatItPointsToStaysUntouched
         // A dangling link is replaced the same way; nothing is made where
         // it pointed.
         boost::filesystem::remove(folder + "/" + kind.target);
-        boost::filesystem::create_symlink(dir.File("nowhere"), folder + "/" + kind.target);
+        ASSERT_TRUE(PlantLink(dir.File("nowhere"), folder + "/" + kind.target));
         EXPECT_TRUE(kind.write(folder, 2, true));
         EXPECT_FALSE(FileExists(dir.File("nowhere")));
         EXPECT_EQ(kind.readBack(folder), 2u);
@@ -287,12 +306,12 @@ TEST_F(SideFileReplaceTest, FolderOrFifoAtTheNameIsNotReplaced)
         SCOPED_TRACE(kind.name);
         const std::string folder = Folder(kind);
         const std::string target = folder + "/" + kind.target;
+#if !defined(_WIN32)
         ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
         EXPECT_FALSE(kind.write(folder, 2, true));
-        struct stat status;
-        ASSERT_EQ(lstat(target.c_str(), &status), 0);
-        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+        EXPECT_EQ(boost::filesystem::symlink_status(target).type(), boost::filesystem::fifo_file);
         boost::filesystem::remove(target);
+#endif
 
         boost::filesystem::create_directory(target);
         WriteBytes(target + "/inside", Bytes{1});
@@ -302,6 +321,25 @@ TEST_F(SideFileReplaceTest, FolderOrFifoAtTheNameIsNotReplaced)
         EXPECT_EQ(FolderNames(folder), std::vector<std::string>{kind.target});
     }
 }
+
+#if defined(_WIN32)
+// Windows has no FIFO at a file's name; what stands there in its place is a
+// device name, which Windows reads as the device in every folder and with
+// any extension: the side files of a document "NUL.xml" are the device NUL.
+// Every writer answers false and makes neither a file nor a temporary.
+TEST_F(SideFileReplaceTest, DeviceNamesAtTheNameAreNotReplaced)
+{
+    for (const WriterKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Folder(kind);
+        for (const char* device : {"NUL", "nul", "CON", "AUX", "PRN", "COM1", "LPT1"}) {
+            SCOPED_TRACE(device);
+            EXPECT_FALSE(kind.writeBeside(U16(folder + "/" + device + ".xml"), 2, true));
+            EXPECT_TRUE(FolderNames(folder).empty());
+        }
+    }
+}
+#endif
 
 // A document path holding U+0000 or a lone surrogate names no file: the
 // system would read another name (cut at the zero: "notes\0.xml" would
@@ -314,17 +352,20 @@ TEST_F(SideFileReplaceTest, PathsWithoutAFileSystemNameAreRefused)
         const std::string folder = Folder(kind);
         const Bytes notes{'k', 'e', 'e', 'p'};
         WriteBytes(folder + "/notes", notes);
-        const std::u16string base = U16(folder).Str();
-        for (const std::u16string& name : {std::u16string(u"/notes\0.xml", 11), std::u16string(u"/c\xD800.xml"),
-                                           std::u16string(u"/c\xDC00.xml"), std::u16string(u"/c\xDBFF\x0041.xml")}) {
+        const qeltest::XmlString base = U16(folder).Str();
+        for (const qeltest::XmlString& name :
+             {qeltest::XmlString(QEL_XML("/notes\0.xml"), 11), qeltest::XmlString(QEL_XML("/c\xD800.xml")),
+              qeltest::XmlString(QEL_XML("/c\xDC00.xml")), qeltest::XmlString(QEL_XML("/c\xDBFF\x0041.xml"))}) {
             EXPECT_FALSE(kind.writeBeside(UTF16String(base + name), 2, true));
             EXPECT_EQ(ReadBytes(folder + "/notes"), notes);
             EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"notes"});
         }
-        EXPECT_TRUE(kind.writeBeside(UTF16String(base + u"/c\xD83D\xDE00.xml"), 2, true)) << "a pair is a character";
+        EXPECT_TRUE(kind.writeBeside(UTF16String(base + QEL_XML("/c\xD83D\xDE00.xml")), 2, true))
+            << "a pair is a character";
     }
 }
 
+#if !defined(_WIN32)
 // A new file gets the mode of any new file under the process's umask; a
 // replacement keeps the mode of the file it replaces, and its owner and
 // group where the process may give them (as root).
@@ -366,6 +407,44 @@ TEST_F(SideFileReplaceTest, NewFileHonoursTheUmaskAndAReplacementKeepsModeAndOwn
     }
 }
 
+#else
+// Not on Windows: its files have no mode bits or owner for a replacement to
+// keep; a new file gets the security any new file in the folder gets.
+#endif
+
+#if defined(_WIN32)
+// What Windows refuses to replace: a read-only target (FILE_ATTRIBUTE_READONLY)
+// and a target another handle holds open without sharing its deletion
+// (another process reading it). Every writer answers false, the file stays
+// as it was, no temporary; writable and free again, the same write replaces
+// it.
+TEST_F(SideFileReplaceTest, ATargetTheProcessCouldNotWriteIsRefused)
+{
+    for (const WriterKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Folder(kind);
+        const std::wstring target = U16(folder + "/" + kind.target).Str();
+        ASSERT_TRUE(kind.write(folder, 1, true));
+        const Bytes before = ReadBytes(folder + "/" + kind.target);
+
+        ASSERT_NE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+        EXPECT_EQ(WriteOutcomeOf(kind.write(folder, 2, true), folder, kind.target, before), 0)
+            << "read-only; 1: replaced, 2: changed, 4: temporary left";
+        EXPECT_NE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+        ASSERT_NE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+
+        HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        const int found = WriteOutcomeOf(kind.write(folder, 2, true), folder, kind.target, before);
+        CloseHandle(held);
+        EXPECT_EQ(found, 0) << "held open; 1: replaced, 2: changed, 4: temporary left";
+
+        EXPECT_TRUE(kind.write(folder, 2, true)) << "writable and free again";
+        EXPECT_EQ(kind.readBack(folder), 2u);
+    }
+}
+#else
 // A file its owner made read-only is not replaced by the owner, as a
 // truncating open would not have written it: false, the file stays as it
 // was, no temporary. Root may write it, as it could open it. Run as a user
@@ -401,4 +480,4 @@ TEST_F(SideFileReplaceTest, ATargetTheProcessCouldNotWriteIsRefused)
     }
 }
 
-#endif  // !defined(_WIN32)
+#endif

@@ -63,7 +63,8 @@ std::uint64_t UniqueValue()
     return Mix(now ^ Mix(process) ^ Mix(calls.fetch_add(1) + reinterpret_cast<std::uintptr_t>(&local)));
 }
 
-UTF16String TemporaryName(const UTF16String& folder, const UTF16String& name)
+// The temporary's name in the target's folder.
+UTF16String TemporaryName(const UTF16String& name)
 {
     int keep = name.Length() < kMaxNameUnits ? name.Length() : kMaxNameUnits;
     // Never half of a surrogate pair.
@@ -75,8 +76,7 @@ UTF16String TemporaryName(const UTF16String& folder, const UTF16String& name)
     for (int i = 15; i >= 0; --i, value >>= 4)
         random[i] = kHex[value & 0xF];
     random[16] = 0;
-    UTF16String path = folder;
-    path.Append(u'.');
+    UTF16String path(u".");
     path.Append(name.Substr(0, keep));
     path.Append(u'.');
     path.Append(random);
@@ -86,15 +86,33 @@ UTF16String TemporaryName(const UTF16String& folder, const UTF16String& name)
 
 #if defined(_WIN32)
 
+// How a file of the target's folder is named to the system: by its full
+// path (no folder is held open here).
+struct Location {
+    const wchar_t* path;
+};
+
+Location At(int, const FileSystemName&, const FileSystemName& path)
+{
+    return Location{path.Get()};
+}
+
+int OpenFolder(const FileSystemName&)
+{
+    return -1;
+}
+
+void CloseFolder(int) {}
+
 // What a replacement keeps of the file it replaces: nothing here (the new
 // file's attributes and security are those of any new file in the folder).
 struct Previous {};
 
 // A target that may be replaced: none yet, a link (replaced, not followed)
 // or a file that is not read-only.
-bool Inspect(const FileSystemName& target, Previous&)
+bool Inspect(Location target, Previous&)
 {
-    const DWORD attributes = GetFileAttributesW(target.Get());
+    const DWORD attributes = GetFileAttributesW(target.path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return GetLastError() == ERROR_FILE_NOT_FOUND;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
@@ -102,10 +120,10 @@ bool Inspect(const FileSystemName& target, Previous&)
     return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-int CreateExclusive(const FileSystemName& path, const Previous&, bool& taken)
+int CreateExclusive(Location path, const Previous&, bool& taken)
 {
     int fd = -1;
-    const errno_t error = _wsopen_s(&fd, path.Get(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+    const errno_t error = _wsopen_s(&fd, path.path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
                                     _SH_DENYWR, _S_IREAD | _S_IWRITE);
     taken = error == EEXIST;
     return error == 0 ? fd : -1;
@@ -121,14 +139,13 @@ long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
     return _write(fd, bytes, static_cast<unsigned int>(size));
 }
 
-bool Seek(int fd, std::uint64_t offset)
-{
-    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) >= 0;
-}
+bool WriteAll(int fd, const unsigned char* bytes, std::uint64_t size);
 
-bool SeekEnd(int fd)
+// Over bytes within the file, leaving the position at the end.
+bool WriteAllAt(int fd, std::uint64_t offset, const unsigned char* bytes, std::uint64_t size)
 {
-    return _lseeki64(fd, 0, SEEK_END) >= 0;
+    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) >= 0 && WriteAll(fd, bytes, size) &&
+           _lseeki64(fd, 0, SEEK_END) >= 0;
 }
 
 bool CloseFd(int fd)
@@ -136,17 +153,55 @@ bool CloseFd(int fd)
     return _close(fd) == 0;
 }
 
-bool Rename(const FileSystemName& from, const FileSystemName& to)
+bool Rename(Location from, Location to)
 {
-    return MoveFileExW(from.Get(), to.Get(), MOVEFILE_REPLACE_EXISTING) != 0;
+    return MoveFileExW(from.path, to.path, MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
-void Remove(const FileSystemName& path)
+void Remove(Location path)
 {
-    DeleteFileW(path.Get());
+    DeleteFileW(path.path);
+}
+
+bool FolderAllowsReplacing(int)
+{
+    return true;
 }
 
 #else
+
+// How a file of the target's folder is named to the system: relative to
+// the folder held open, or by its full path where the folder could not be
+// opened.
+struct Location {
+    int folder;
+    const char* name;
+};
+
+Location At(int folder, const FileSystemName& name, const FileSystemName& path)
+{
+    return folder >= 0 ? Location{folder, name.Get()} : Location{AT_FDCWD, path.Get()};
+}
+
+// The target's folder, held open while the temporary is written: the target
+// is looked at, and the temporary made, renamed and removed, relative to it,
+// so that each of them happens in the folder that was looked at, with one
+// name to resolve rather than the whole path. -1 for a folder the process
+// may not open (one it may search and write but not read): full paths then.
+int OpenFolder(const FileSystemName& folder)
+{
+    int fd;
+    do
+        fd = open(folder.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void CloseFolder(int folder)
+{
+    if (folder >= 0)
+        close(folder);
+}
 
 // What a replacement keeps of the regular file it replaces.
 struct Previous {
@@ -159,14 +214,14 @@ struct Previous {
 // A target that may be replaced: none yet, a link (replaced, not followed)
 // or a regular file that the process could open for writing, as a
 // truncating open would have; `previous` then takes its mode and owner.
-bool Inspect(const FileSystemName& target, Previous& previous)
+bool Inspect(Location target, Previous& previous)
 {
     struct stat status;
-    if (lstat(target.Get(), &status) != 0)
+    if (fstatat(target.folder, target.name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (S_ISLNK(status.st_mode))
         return true;
-    if (!S_ISREG(status.st_mode) || faccessat(AT_FDCWD, target.Get(), W_OK, AT_EACCESS) != 0)
+    if (!S_ISREG(status.st_mode) || faccessat(target.folder, target.name, W_OK, AT_EACCESS) != 0)
         return false;
     previous.regular = true;
     previous.mode = status.st_mode & 07777;
@@ -178,12 +233,12 @@ bool Inspect(const FileSystemName& target, Previous& previous)
 // A temporary that replaces a regular file is readable by its owner alone
 // until it takes the previous file's mode, so that what it holds is never
 // open to more readers than the previous file was.
-int CreateExclusive(const FileSystemName& path, const Previous& previous, bool& taken)
+int CreateExclusive(Location path, const Previous& previous, bool& taken)
 {
     const mode_t mode = previous.regular ? 0600 : 0666;
     int fd;
     do
-        fd = open(path.Get(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        fd = openat(path.folder, path.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
     while (fd < 0 && errno == EINTR);
     taken = fd < 0 && errno == EEXIST;
     return fd;
@@ -192,7 +247,8 @@ int CreateExclusive(const FileSystemName& path, const Previous& previous, bool& 
 // Gives the temporary the previous file's owner and group where the
 // process may (a process may not give a file away: then the group alone,
 // or neither), then its mode; set-user-id and set-group-id only go with the
-// owner and group they belong to.
+// owner and group they belong to. A temporary that already has the owner,
+// group and mode is left as it is.
 bool Keep(int fd, const Previous& previous)
 {
     if (!previous.regular)
@@ -200,17 +256,19 @@ bool Keep(int fd, const Previous& previous)
     struct stat own;
     if (fstat(fd, &own) != 0)
         return false;
-    if ((own.st_uid != previous.owner || own.st_gid != previous.group) &&
-        fchown(fd, previous.owner, previous.group) != 0 && own.st_gid != previous.group)
-        (void)fchown(fd, static_cast<uid_t>(-1), previous.group);
-    if (fstat(fd, &own) != 0)
-        return false;
+    if (own.st_uid != previous.owner || own.st_gid != previous.group) {
+        if (fchown(fd, previous.owner, previous.group) != 0 && own.st_gid != previous.group)
+            (void)fchown(fd, static_cast<uid_t>(-1), previous.group);
+        // What the change did (or not): the owner and group decide the mode.
+        if (fstat(fd, &own) != 0)
+            return false;
+    }
     mode_t mode = previous.mode;
     if (own.st_uid != previous.owner)
         mode &= ~static_cast<mode_t>(S_ISUID);
     if (own.st_gid != previous.group)
         mode &= ~static_cast<mode_t>(S_ISGID);
-    return fchmod(fd, mode) == 0;
+    return (own.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
 }
 
 long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
@@ -218,14 +276,21 @@ long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
     return write(fd, bytes, static_cast<std::size_t>(size));
 }
 
-bool Seek(int fd, std::uint64_t offset)
+// Over bytes within the file; the position stays at the end.
+bool WriteAllAt(int fd, std::uint64_t offset, const unsigned char* bytes, std::uint64_t size)
 {
-    return lseek(fd, static_cast<off_t>(offset), SEEK_SET) >= 0;
-}
-
-bool SeekEnd(int fd)
-{
-    return lseek(fd, 0, SEEK_END) >= 0;
+    while (size != 0) {
+        const std::size_t piece = static_cast<std::size_t>(size < kMaxChunk ? size : kMaxChunk);
+        const ssize_t written = pwrite(fd, bytes, piece, static_cast<off_t>(offset));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        offset += static_cast<std::uint64_t>(written);
+        size -= static_cast<std::uint64_t>(written);
+    }
+    return true;
 }
 
 // Not retried on EINTR: the descriptor is gone either way, and what the
@@ -235,43 +300,37 @@ bool CloseFd(int fd)
     return close(fd) == 0;
 }
 
-bool Rename(const FileSystemName& from, const FileSystemName& to)
+bool Rename(Location from, Location to)
 {
-    return std::rename(from.Get(), to.Get()) == 0;
+    return renameat(from.folder, from.name, to.folder, to.name) == 0;
 }
 
-void Remove(const FileSystemName& path)
+void Remove(Location path)
 {
-    unlink(path.Get());
+    unlinkat(path.folder, path.name, 0);
 }
-
-#endif
 
 #if defined(__linux__)
 
-// Whether a file made in `folder` (empty: the current one) can be renamed
-// and removed there: not in an append-only or immutable folder, where the
-// temporary could be neither put in place nor taken away again.
-bool FolderAllowsReplacing(const UTF16String& folder)
+// Whether a file made in the folder can be renamed and removed there: not
+// in an append-only or immutable folder, where the temporary could be
+// neither put in place nor taken away again. A folder not held open, or
+// whose flags cannot be read, is not refused here: what follows fails on
+// its own.
+bool FolderAllowsReplacing(int folder)
 {
-    const FileSystemName name(folder.IsEmpty() ? UTF16String(u".") : folder);
-    if (!name.IsValid())
-        return false;
-    const int fd = open(name.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return true;  // what follows fails on its own
     int flags = 0;
-    const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    close(fd);
-    return !known || (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
+    return folder < 0 || ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0 || (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) == 0;
 }
 
 #else
 
-bool FolderAllowsReplacing(const UTF16String&)
+bool FolderAllowsReplacing(int)
 {
     return true;
 }
+
+#endif
 
 #endif
 
@@ -296,26 +355,38 @@ ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target), m_ta
 {
     const int nameStart = SideFileName::NameStart(target);
     const UTF16String name = target.Substr(nameStart);
-    Previous previous;
-    if (name.IsEmpty() || !m_targetName.IsValid() || !Inspect(m_targetName, previous) ||
-        !FolderAllowsReplacing(target.Substr(0, nameStart))) {
+    const UTF16String folder = target.Substr(0, nameStart);
+    const FileSystemName folderName(folder.IsEmpty() ? UTF16String(u".") : folder);
+    if (name.IsEmpty() || !m_targetName.IsValid() || !folderName.IsValid()) {
         m_failed = true;
         return;
     }
-    const UTF16String folder = target.Substr(0, nameStart);
+    m_targetLeaf = FileSystemName(name);
+    m_folder = OpenFolder(folderName);
+    Previous previous;
+    if (!Inspect(At(m_folder, m_targetLeaf, m_targetName), previous) || !FolderAllowsReplacing(m_folder)) {
+        Discard();
+        m_failed = true;
+        return;
+    }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        UTF16String path = TemporaryName(folder, name);
+        const UTF16String leaf = TemporaryName(name);
+        UTF16String path = folder;
+        path.Append(leaf);
         const FileSystemName pathName(path);
+        const FileSystemName leafName(leaf);
         bool taken = false;
-        m_fd = CreateExclusive(pathName, previous, taken);
+        m_fd = CreateExclusive(At(m_folder, leafName, pathName), previous, taken);
         if (m_fd >= 0) {
             m_tempPath = path;
             m_tempName = pathName;
+            m_tempLeaf = leafName;
             return;
         }
         if (!taken)
             break;
     }
+    Discard();
     m_failed = true;
 }
 
@@ -341,9 +412,7 @@ bool ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t 
 {
     if (!IsOpen() || m_failed)
         return Fail();
-    if (!Seek(m_fd, offset) || !WriteAll(m_fd, static_cast<const unsigned char*>(data), size) || !SeekEnd(m_fd))
-        return Fail();
-    return true;
+    return WriteAllAt(m_fd, offset, static_cast<const unsigned char*>(data), size) || Fail();
 }
 
 bool ReplacingFile::Commit()
@@ -358,14 +427,13 @@ bool ReplacingFile::Commit()
     // read-only file while the temporary was written, and the new file
     // takes the mode the previous one has now.
     Previous previous;
-    const bool kept = Inspect(m_targetName, previous) && Keep(fd, previous);
-    if (!CloseFd(fd) || !kept || !Rename(m_tempName, m_targetName)) {
-        Remove(m_tempName);
+    const Location target = At(m_folder, m_targetLeaf, m_targetName);
+    const bool kept = Inspect(target, previous) && Keep(fd, previous);
+    const bool replaced = CloseFd(fd) && kept && Rename(At(m_folder, m_tempLeaf, m_tempName), target);
+    if (replaced)
         m_tempPath = UTF16String();
-        return Fail();
-    }
-    m_tempPath = UTF16String();
-    return true;
+    Discard();
+    return replaced || Fail();
 }
 
 void ReplacingFile::Discard()
@@ -375,9 +443,11 @@ void ReplacingFile::Discard()
         m_fd = -1;
     }
     if (!m_tempPath.IsEmpty()) {
-        Remove(m_tempName);
+        Remove(At(m_folder, m_tempLeaf, m_tempName));
         m_tempPath = UTF16String();
     }
+    CloseFolder(m_folder);
+    m_folder = -1;
 }
 
 }  // namespace QEL

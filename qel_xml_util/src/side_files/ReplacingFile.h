@@ -24,6 +24,12 @@ namespace QEL {
 /// new one, never a mix. Without a successful Commit() the temporary is
 /// removed when the object goes away and the target is left as it was.
 ///
+/// On POSIX hosts the target's folder is held open while the temporary is
+/// written: the target is looked at, and the temporary created, renamed
+/// and removed, relative to that folder, so all of it happens in the one
+/// folder that was looked at (full paths where the folder cannot be opened
+/// for reading).
+///
 /// The target name itself is never opened: a symbolic link there is
 /// replaced by the new file and what it pointed to stays untouched. A
 /// target that exists as anything but a regular file or a link (a folder,
@@ -75,9 +81,15 @@ private:
     bool Fail();
 
     UTF16String m_target;
+    /// Full paths, and the names within the target's folder.
     FileSystemName m_targetName;
+    FileSystemName m_targetLeaf{UTF16String()};
     UTF16String m_tempPath;
     FileSystemName m_tempName{UTF16String()};
+    FileSystemName m_tempLeaf{UTF16String()};
+    /// The target's folder, open from the construction to the end of
+    /// Commit() or Discard() (POSIX hosts); -1 when it is not held open.
+    int m_folder = -1;
     int m_fd = -1;
     bool m_failed = false;
 };

@@ -13,35 +13,10 @@ namespace QEL {
 
 namespace {
 
-// The bytes of one entry, in the order of the format, handed to `sink`:
-// the one place where an entry's layout is written down.
-template <typename Sink>
-void PutEntry(Sink& sink, const UTF8String& dataId, const PersistentIdSetSet& lists)
-{
-    sink.U64(dataId.Bytes());
-    sink.Bytes(dataId.Value(), dataId.Bytes());
-    sink.U64(lists.Size());
-    for (const PersistentIdSet& list : lists) {
-        sink.U64(list.Size());
-        for (int id : list)
-            sink.U64(static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
-    }
-}
-
-// The size of an entry's bytes. Every id counted is held in memory, so the
-// 64-bit sum cannot wrap.
-std::uint64_t EntrySize(const UTF8String& dataId, const PersistentIdSetSet& lists)
-{
-    std::uint64_t size = 16 + static_cast<std::uint64_t>(dataId.Bytes());
-    for (const PersistentIdSet& list : lists)
-        size += 8 + 8 * static_cast<std::uint64_t>(list.Size());
-    return size;
-}
-
-// Into room the output has handed out for the whole entry: no check per
+// Into room the output has handed out for a whole piece: no check per
 // value, the byte order fixed for the walk.
 template <bool kSwap>
-struct RoomSink {
+struct RoomWriter {
     unsigned char* at;
     void U64(std::uint64_t value)
     {
@@ -62,13 +37,68 @@ struct RoomSink {
     }
 };
 
-// Through the output's checked puts, for an entry larger than its buffer.
-struct OutputSink {
+// Through the output's checked puts, for a piece larger than its buffer or
+// an output that failed.
+struct OutputWriter {
     SideFileOutput& out;
     bool swapBytes;
     void U64(std::uint64_t value) { out.PutU64(value, swapBytes); }
     void Bytes(const char* data, std::size_t size) { out.Put(data, size); }
 };
+
+// A piece of `size` bytes, which `fill` puts through the writer it is
+// handed: into room for all of it when the buffer can give that, value by
+// value otherwise.
+template <bool kSwap, typename Fill>
+void PutPiece(SideFileOutput& out, std::size_t size, const Fill& fill)
+{
+    unsigned char* room = size <= SideFileOutput::kBufferSize ? out.Room(size) : nullptr;
+    if (room) {
+        RoomWriter<kSwap> writer{room};
+        fill(writer);
+    } else {
+        OutputWriter writer{out, kSwap};
+        fill(writer);
+    }
+}
+
+// The bytes of one entry, in the order of the format: the one place where
+// an entry's layout is written down. The data id with its length and the
+// list count are one piece, each id list another, so that room is asked
+// for once per piece rather than once per value.
+template <bool kSwap>
+void PutEntry(SideFileOutput& out, const UTF8String& dataId, const PersistentIdSetSet& lists)
+{
+    const std::size_t idBytes = dataId.Bytes();
+    PutPiece<kSwap>(out, 16 + idBytes, [&](auto& put) {
+        put.U64(idBytes);
+        put.Bytes(dataId.Value(), idBytes);
+        put.U64(lists.Size());
+    });
+    for (const PersistentIdSet& list : lists) {
+        PutPiece<kSwap>(out, 8 + 8 * list.Size(), [&](auto& put) {
+            put.U64(list.Size());
+            for (int id : list)
+                put.U64(static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
+        });
+    }
+}
+
+template <bool kSwap>
+std::uint64_t PutEntries(SideFileOutput& out, const DataIdToPersistentIdMap& ids)
+{
+    std::uint64_t entries = 0;
+    const std::size_t n = ids.SubObjectCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        const UTF8String dataId = ids.DataId(i);
+        const PersistentIdSetSet& lists = ids.PersistentID(dataId);
+        if (lists.IsEmpty())
+            continue;
+        ++entries;
+        PutEntry<kSwap>(out, dataId, lists);
+    }
+    return entries;
+}
 
 }  // namespace
 
@@ -83,29 +113,7 @@ std::uint64_t SubObjectPersistentIdFile::WriteRecord(SideFileOutput& out, const 
     const std::uint64_t countAt = out.Position() + 8 + bodyId.Bytes();
     out.PutString(bodyId, swapBytes);
     out.PutU64(0, swapBytes);
-    std::uint64_t entries = 0;
-    const std::size_t n = ids.SubObjectCount();
-    for (std::size_t i = 0; i < n; ++i) {
-        const UTF8String dataId = ids.DataId(i);
-        const PersistentIdSetSet& lists = ids.PersistentID(dataId);
-        if (lists.IsEmpty())
-            continue;
-        ++entries;
-        // The entry goes into room handed out whole when the buffer can
-        // hold it, value by value through the checked puts otherwise.
-        const std::uint64_t size = EntrySize(dataId, lists);
-        unsigned char* room = size <= SideFileOutput::kBufferSize ? out.Room(static_cast<std::size_t>(size)) : nullptr;
-        if (room && swapBytes) {
-            RoomSink<true> sink{room};
-            PutEntry(sink, dataId, lists);
-        } else if (room) {
-            RoomSink<false> sink{room};
-            PutEntry(sink, dataId, lists);
-        } else {
-            OutputSink sink{out, swapBytes};
-            PutEntry(sink, dataId, lists);
-        }
-    }
+    const std::uint64_t entries = swapBytes ? PutEntries<true>(out, ids) : PutEntries<false>(out, ids);
     if (entries != 0)
         out.PatchU64(countAt, entries, swapBytes);
     return entries;

@@ -52,8 +52,7 @@ struct OutputWriter {
 template <bool kSwap, typename Fill>
 void PutPiece(SideFileOutput& out, std::size_t size, const Fill& fill)
 {
-    unsigned char* room = size <= SideFileOutput::kBufferSize ? out.Room(size) : nullptr;
-    if (room) {
+    if (unsigned char* room = out.Room(size)) {
         RoomWriter<kSwap> writer{room};
         fill(writer);
     } else {

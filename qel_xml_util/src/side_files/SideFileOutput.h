@@ -75,7 +75,8 @@ public:
     /// null unless the output is sound.
     unsigned char* Room(std::size_t size)
     {
-        if (size == 0 || size > static_cast<std::size_t>(m_end - m_at))
+        // One comparison: for 0, size - 1 is beyond any room.
+        if (size - 1 >= static_cast<std::size_t>(m_end - m_at))
             return RoomBeyondBuffer(size);
         unsigned char* room = m_at;
         m_at += size;

@@ -2,7 +2,8 @@
 // of two ids each):
 //   SideFileWrite: WriteToExternalFile + WriteBodyCountToExternalFile +
 //      CloseFile beside one bulk fwrite of the same bytes plus a walk over
-//      the same map;
+//      the same map; for information, the same bytes replaced whole the
+//      plain way (written under another name and renamed);
 //   SideFileLoad: LoadSubObjectPersistentIds beside building the same map
 //      directly from in-memory vectors;
 //   per-sub-object cost of both from 1,000 to 1,000,000;
@@ -119,6 +120,40 @@ void WriteBase(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// For information: the baseline's walk and bytes, replaced whole the plain
+// way (a new file under another name, written, closed and renamed over the
+// target; no look at the target or its folder, no mode kept): what
+// replacing costs before any of the library's checks.
+void WriteRef(benchmark::State& state)
+{
+    const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
+    const std::string path = WrittenSidePath(c);
+    const std::string temporary = path + ".ref";
+    const QEL::DataIdToPersistentIdMap& map = *c.map;
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wbx");
+        if (!file) {
+            state.SkipWithError("the temporary could not be created");
+            break;
+        }
+        std::size_t n = map.SubObjectCount();
+        std::size_t sum = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            QEL::UTF8String dataId = map.DataId(i);
+            const QEL::PersistentIdSetSet& idLists = map.PersistentID(dataId);
+            sum += dataId.Bytes();
+            for (const QEL::PersistentIdSet& list : idLists)
+                for (int id : list)
+                    sum += static_cast<std::size_t>(id);
+        }
+        benchmark::DoNotOptimize(sum);
+        std::fwrite(c.image.data(), 1, c.image.size(), file);
+        std::fclose(file);
+        std::rename(temporary.c_str(), path.c_str());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void LoadLib(benchmark::State& state)
 {
     const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
@@ -220,11 +255,13 @@ void Sizes(benchmark::internal::Benchmark* b)
 const bool kRegistered = [] {
     Sizes(benchmark::RegisterBenchmark("SideFileWrite/lib", WriteLib));
     Sizes(benchmark::RegisterBenchmark("SideFileWrite/base", WriteBase));
+    Sizes(benchmark::RegisterBenchmark("SideFileWrite/ref", WriteRef));
     Sizes(benchmark::RegisterBenchmark("SideFileLoad/lib", LoadLib));
     Sizes(benchmark::RegisterBenchmark("SideFileLoad/base", LoadBase));
     benchmark::RegisterBenchmark("SideFileLoadPeak/lib", LoadPeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
     benchmark::RegisterBenchmark("SideFileWritePeak/lib", WritePeakLib)->Arg(10000)->Arg(1000000)->Iterations(1);
     qelbench::DeclareRatio("SideFileWrite", 1.2, "7");
+    qelbench::DeclareRatio("SideFileWrite", 0, "", "", "ref");
     qelbench::DeclareRatio("SideFileLoad", 1.5, "6");
     qelbench::DeclareScaling("SideFileWrite", 1.3, "5");
     qelbench::DeclareScaling("SideFileLoad", 1.3, "5");

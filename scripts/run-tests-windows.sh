@@ -6,7 +6,8 @@
 #   build/mingw64-deps/apt     a private apt state with a deb-src list only
 #   build/mingw64-deps/src     Debian's sources of Xerces-C++ and Boost
 #   build/mingw64-deps/prefix  Xerces-C++ (a DLL, XMLCh = wchar_t as in every
-#                              MSVC build of it), Boost.Filesystem and
+#                              MSVC build of it, and its pkg-config file),
+#                              Boost.Filesystem and
 #                              Boost.System (static), GoogleTest (static)
 #   build/mingw64-wine         the Wine prefix the programs run in
 #   build/mingw64              the cross build
@@ -38,7 +39,10 @@ codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
 mirror="${QEL_WINDOWS_MIRROR:-http://deb.debian.org/debian}"
 keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 compiler_version="$("$triple-g++-posix" -dumpfullversion)"
-signature="$codename $xerces_source $boost_source ${boost_libraries[*]} / $mirror / gcc $compiler_version"
+# What the prefix holds besides the libraries, for the signature: Xerces'
+# pkg-config file (read by the pkg-config install tests).
+prefix_files="xerces-c.pc"
+signature="$codename $xerces_source $boost_source ${boost_libraries[*]} / $mirror / gcc $compiler_version / $prefix_files"
 
 build_dependencies() {
     rm -rf "$deps"
@@ -71,6 +75,7 @@ build_dependencies() {
     cmake --build "$deps/xerces-build" -j "$jobs" --target xerces-c >"$deps/xerces-build.log"
     # The library and its headers only (the documentation is not in the source package).
     cmake --install "$deps/xerces-build/src" >/dev/null
+    install -D -m 644 "$deps/xerces-build/xerces-c.pc" "$prefix/lib/pkgconfig/xerces-c.pc"
 
     echo "== Windows dependencies: Boost.Filesystem (${SECONDS} s so far)"
     # Debian's source cannot run b2: the headers of every Boost library are

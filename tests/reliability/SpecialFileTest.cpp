@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,7 +38,13 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
 {
     qeltest::TempDir dir;
 #if defined(_WIN32)
-    const std::string paths[] = {"NUL", "\\\\.\\NUL", "nul.qelid", dir.Path()};
+    // A named pipe with a server waiting on it stands where a FIFO would.
+    const std::string pipe = "\\\\.\\pipe\\qel-special-file-test-" + std::to_string(GetCurrentProcessId());
+    HANDLE server = CreateNamedPipeW(UTF16String(UTF8String(pipe)).Value(), PIPE_ACCESS_OUTBOUND,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, 4, 4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    const std::string paths[] = {"NUL",  "\\\\.\\NUL",          "nul.qelid", "CON",
+                                 "COM1", dir.File("aux.qelid"), pipe,        dir.Path()};
 #else
     const std::string paths[] = {"/dev/zero", "/dev/full", dir.Path()};
 #endif
@@ -53,6 +61,9 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
         EXPECT_TRUE(assets.empty());
         EXPECT_LE(tracker.Largest(), 64u * 1024u);
     }
+#if defined(_WIN32)
+    CloseHandle(server);
+#endif
 }
 
 // A path the file system would read as another name names no file, even
@@ -94,7 +105,7 @@ TEST(SpecialFileTest, ReadersRefusePathsWithoutAFileSystemName)
     }
 }
 
-// FIFOs are POSIX; Windows named pipes are tried in InputFileTest.
+// FIFOs are POSIX; a Windows named pipe is tried above and in InputFileTest.
 #if !defined(_WIN32)
 namespace {
 

@@ -22,6 +22,7 @@ public:
 #else
     using Char = char;
 #endif
+    using String = std::basic_string<Char>;
 
     explicit FileSystemName(const UTF16String& path);
 

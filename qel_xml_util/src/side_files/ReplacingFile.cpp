@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include <qel_api/UTF8String.h>
 
@@ -92,12 +93,18 @@ struct Location {
     const wchar_t* path;
 };
 
-Location At(int, const FileSystemName&, const FileSystemName& path)
+Location At(int, const wchar_t* path, std::size_t)
 {
-    return Location{path.Get()};
+    return Location{path};
 }
 
-int OpenFolder(const FileSystemName&)
+// Units of `target` before its name: the folder part, with its separator.
+std::size_t FolderUnits(const FileSystemName&, int nameStart)
+{
+    return static_cast<std::size_t>(nameStart);
+}
+
+int OpenFolder(const std::wstring&)
 {
     return -1;
 }
@@ -178,9 +185,17 @@ struct Location {
     const char* name;
 };
 
-Location At(int folder, const FileSystemName& name, const FileSystemName& path)
+Location At(int folder, const char* path, std::size_t folderBytes)
 {
-    return folder >= 0 ? Location{folder, name.Get()} : Location{AT_FDCWD, path.Get()};
+    return folder >= 0 ? Location{folder, path + folderBytes} : Location{AT_FDCWD, path};
+}
+
+// Bytes of `target` before its name: the folder part up to its last '/'
+// (a byte no other character's UTF-8 holds).
+std::size_t FolderUnits(const FileSystemName& target, int)
+{
+    const std::size_t slash = target.Str().rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
 }
 
 // The target's folder, held open while the temporary is written: the target
@@ -188,11 +203,12 @@ Location At(int folder, const FileSystemName& name, const FileSystemName& path)
 // so that each of them happens in the folder that was looked at, with one
 // name to resolve rather than the whole path. -1 for a folder the process
 // may not open (one it may search and write but not read): full paths then.
-int OpenFolder(const FileSystemName& folder)
+int OpenFolder(const std::string& folder)
 {
+    const char* name = folder.empty() ? "." : folder.c_str();
     int fd;
     do
-        fd = open(folder.Get(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        fd = open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     return fd;
 }
@@ -355,32 +371,30 @@ ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target), m_ta
 {
     const int nameStart = SideFileName::NameStart(target);
     const UTF16String name = target.Substr(nameStart);
-    const UTF16String folder = target.Substr(0, nameStart);
-    const FileSystemName folderName(folder.IsEmpty() ? UTF16String(u".") : folder);
-    if (name.IsEmpty() || !m_targetName.IsValid() || !folderName.IsValid()) {
+    if (name.IsEmpty() || !m_targetName.IsValid()) {
         m_failed = true;
         return;
     }
-    m_targetLeaf = FileSystemName(name);
-    m_folder = OpenFolder(folderName);
+    // The folder part is the same in the target's and the temporary's name.
+    m_folderUnits = FolderUnits(m_targetName, nameStart);
+    const FileSystemName::String folder = m_targetName.Str().substr(0, m_folderUnits);
+    m_folder = OpenFolder(folder);
     Previous previous;
-    if (!Inspect(At(m_folder, m_targetLeaf, m_targetName), previous) || !FolderAllowsReplacing(m_folder)) {
+    if (!Inspect(At(m_folder, m_targetName.Get(), m_folderUnits), previous) || !FolderAllowsReplacing(m_folder)) {
         Discard();
         m_failed = true;
         return;
     }
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const UTF16String leaf = TemporaryName(name);
-        UTF16String path = folder;
-        path.Append(leaf);
-        const FileSystemName pathName(path);
-        const FileSystemName leafName(leaf);
+        FileSystemName::String path = folder;
+        path += FileSystemName(leaf).Str();
         bool taken = false;
-        m_fd = CreateExclusive(At(m_folder, leafName, pathName), previous, taken);
+        m_fd = CreateExclusive(At(m_folder, path.c_str(), m_folderUnits), previous, taken);
         if (m_fd >= 0) {
-            m_tempPath = path;
-            m_tempName = pathName;
-            m_tempLeaf = leafName;
+            m_tempName = std::move(path);
+            m_tempPath = target.Substr(0, nameStart);
+            m_tempPath.Append(leaf);
             return;
         }
         if (!taken)
@@ -427,9 +441,9 @@ bool ReplacingFile::Commit()
     // read-only file while the temporary was written, and the new file
     // takes the mode the previous one has now.
     Previous previous;
-    const Location target = At(m_folder, m_targetLeaf, m_targetName);
+    const Location target = At(m_folder, m_targetName.Get(), m_folderUnits);
     const bool kept = Inspect(target, previous) && Keep(fd, previous);
-    const bool replaced = CloseFd(fd) && kept && Rename(At(m_folder, m_tempLeaf, m_tempName), target);
+    const bool replaced = CloseFd(fd) && kept && Rename(At(m_folder, m_tempName.c_str(), m_folderUnits), target);
     if (replaced)
         m_tempPath = UTF16String();
     Discard();
@@ -443,7 +457,7 @@ void ReplacingFile::Discard()
         m_fd = -1;
     }
     if (!m_tempPath.IsEmpty()) {
-        Remove(At(m_folder, m_tempLeaf, m_tempName));
+        Remove(At(m_folder, m_tempName.c_str(), m_folderUnits));
         m_tempPath = UTF16String();
     }
     CloseFolder(m_folder);

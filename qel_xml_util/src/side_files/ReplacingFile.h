@@ -81,12 +81,13 @@ private:
     bool Fail();
 
     UTF16String m_target;
-    /// Full paths, and the names within the target's folder.
     FileSystemName m_targetName;
-    FileSystemName m_targetLeaf{UTF16String()};
     UTF16String m_tempPath;
-    FileSystemName m_tempName{UTF16String()};
-    FileSystemName m_tempLeaf{UTF16String()};
+    /// The temporary's name as the system is asked for it.
+    FileSystemName::String m_tempName;
+    /// Units of the folder part that both names begin with (up to and
+    /// with the last separator); the file's own name follows.
+    std::size_t m_folderUnits = 0;
     /// The target's folder, open from the construction to the end of
     /// Commit() or Discard() (POSIX hosts); -1 when it is not held open.
     int m_folder = -1;

@@ -22,6 +22,11 @@
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/support/ChildProcess.h"
 #endif
 
 using QEL::SideFileOutput;
@@ -279,5 +284,68 @@ TEST(ReplacingFileTest, ReplacementsWindowsRefusesKeepThePreviousFileAndNoTempor
     EXPECT_TRUE(file.Commit());
     EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'n', 'e', 'w'}));
     EXPECT_EQ(qeltest::FolderNames(dir.Path()).size(), 1u);
+}
+#endif
+
+#if !defined(_WIN32)
+// The target's folder is held from the start: a folder moved away while the
+// temporary is written takes the replacement with it, and the temporary
+// never stays behind in it (it could not be found again under the old path).
+TEST(ReplacingFileTest, AFolderMovedWhileWritingKeepsItsReplacementAndNoTemporary)
+{
+    qeltest::TempDir dir;
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "discarded");
+        const std::string before = dir.File("before");
+        const std::string after = dir.File("after");
+        ASSERT_EQ(mkdir(before.c_str(), 0700), 0);
+        qeltest::WriteBytes(before + "/side.qelid", Bytes{'o', 'l', 'd'});
+        {
+            QEL::ReplacingFile file(U16(before + "/side.qelid"));
+            ASSERT_TRUE(file.IsOpen());
+            ASSERT_TRUE(file.Append("new", 3));
+            ASSERT_EQ(std::rename(before.c_str(), after.c_str()), 0);
+            if (commit) {
+                EXPECT_TRUE(file.Commit());
+            }
+        }
+        EXPECT_FALSE(qeltest::FileExists(before));
+        EXPECT_EQ(qeltest::ReadBytes(after + "/side.qelid"), commit ? (Bytes{'n', 'e', 'w'}) : (Bytes{'o', 'l', 'd'}));
+        EXPECT_EQ(qeltest::FolderNames(after), std::vector<std::string>{"side.qelid"});
+        qeltest::RemoveFile(after + "/side.qelid");
+        ASSERT_EQ(rmdir(after.c_str()), 0);
+    }
+}
+
+// A folder the process may search and write but not read cannot be held
+// open: the files in it are named by their full paths, and the replacement
+// works as anywhere else. Run as a user who is not root (root's test
+// switches to "nobody" in a child process, as root reads every folder).
+TEST(ReplacingFileTest, AFolderThatCannotBeReadIsStillReplacedIn)
+{
+    qeltest::TempDir dir;
+    const std::string folder = dir.File("write-only");
+    const std::string target = folder + "/side.qelid";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    qeltest::WriteBytes(target, Bytes{'o', 'l', 'd'});
+    const uid_t nobody = 65534;
+    if (geteuid() == 0) {
+        ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+        ASSERT_EQ(chown(folder.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(target.c_str(), nobody, nobody), 0);
+    }
+    ASSERT_EQ(chmod(folder.c_str(), 0300), 0);
+    const int found = qeltest::InChild([&] {
+        if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+            return 64;
+        QEL::ReplacingFile file(U16(target));
+        if (!file.IsOpen())
+            return 1;
+        return file.Append("new", 3) && file.Commit() ? 0 : 2;
+    });
+    ASSERT_EQ(chmod(folder.c_str(), 0700), 0);
+    EXPECT_EQ(found, 0) << "1: no temporary made, 2: not replaced, 64: no such user";
+    EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'n', 'e', 'w'}));
+    EXPECT_EQ(qeltest::FolderNames(folder), std::vector<std::string>{"side.qelid"});
 }
 #endif

@@ -86,6 +86,7 @@ protected:
 
 TEST_F(CheckedLoadTest, LoadsOnlyWhatThePathNamesInsideTheFolder)
 {
+    // The link cases are POSIX only: Wine makes no symbolic links.
 #if !defined(_WIN32)
     fs::create_symlink("../outside", dir.File("doc/to-outside"));
     fs::create_symlink("../outside/ids.qelid", dir.File("doc/to-secret.qelid"));

@@ -168,21 +168,6 @@ bool IsLink(const std::string& path)
     return boost::filesystem::is_symlink(boost::filesystem::symlink_status(path));
 }
 
-// Plants a symbolic link to `to` at `at`; false where none can be made.
-bool PlantLink(const std::string& to, const std::string& at)
-{
-    boost::system::error_code error;
-    boost::filesystem::create_symlink(boost::filesystem::path(to).make_preferred(), at, error);
-    return !error && IsLink(at);
-}
-
-#if defined(_WIN32)
-const char* const kNoLinks = "no symbolic link can be made here: Wine's CreateSymbolicLinkW answers TRUE and makes "
-                             "none; Windows itself asks for developer mode or the privilege";
-#else
-const char* const kNoLinks = "no symbolic link could be made";
-#endif
-
 // How a disk that fills up is made for the writer.
 enum class FullDisk {
     SmallFileSystem,  // a 64 KiB tmpfs in a mount namespace of its own (Linux)
@@ -265,8 +250,13 @@ TEST_F(SideFileReplaceTest, PlantedLinkIsReplacedAndWhatItPointsToStaysUntouched
         const std::string victim = dir.File(std::string("victim of ") + kind.target);
         const Bytes victimBytes{'k', 'e', 'e', 'p'};
         WriteBytes(victim, victimBytes);
-        if (!PlantLink(victim, folder + "/" + kind.target))
-            GTEST_SKIP() << kNoLinks;
+        if (!MakeSymbolicLink(victim, folder + "/" + kind.target)) {
+#if defined(_WIN32)
+            GTEST_SKIP() << kNoSymbolicLinks;
+#else
+            FAIL() << kNoSymbolicLinks;
+#endif
+        }
 
         EXPECT_TRUE(kind.write(folder, 3, true));
         EXPECT_EQ(ReadBytes(victim), victimBytes);
@@ -277,7 +267,7 @@ TEST_F(SideFileReplaceTest, PlantedLinkIsReplacedAndWhatItPointsToStaysUntouched
         // A dangling link is replaced the same way; nothing is made where
         // it pointed.
         boost::filesystem::remove(folder + "/" + kind.target);
-        ASSERT_TRUE(PlantLink(dir.File("nowhere"), folder + "/" + kind.target));
+        ASSERT_TRUE(MakeSymbolicLink(dir.File("nowhere"), folder + "/" + kind.target));
         EXPECT_TRUE(kind.write(folder, 2, true));
         EXPECT_FALSE(FileExists(dir.File("nowhere")));
         EXPECT_EQ(kind.readBack(folder), 2u);

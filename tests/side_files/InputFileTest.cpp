@@ -123,6 +123,7 @@ TEST(InputFileTest, PathsWithoutAFileSystemNameGiveNoStream)
     EXPECT_NE(InputFile(UTF16String(folder + QEL_XML("/side"))).Get(), nullptr);
 }
 
+// POSIX only: Wine makes no symbolic links to try this with.
 #if !defined(_WIN32)
 // Each way of treating links, on a link as the file itself and on a link
 // among the folders.

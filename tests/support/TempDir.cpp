@@ -88,6 +88,20 @@ bool FileExists(const std::string& path)
     return boost::filesystem::exists(path);
 }
 
+bool MakeSymbolicLink(const std::string& to, const std::string& at)
+{
+    boost::system::error_code error;
+    boost::filesystem::create_symlink(boost::filesystem::path(to).make_preferred(), at, error);
+    return !error && boost::filesystem::is_symlink(boost::filesystem::symlink_status(at, error));
+}
+
+#if defined(_WIN32)
+const char* const kNoSymbolicLinks = "no symbolic link can be made here: Wine's CreateSymbolicLinkW answers TRUE and "
+                                     "makes none; Windows itself asks for developer mode or the privilege";
+#else
+const char* const kNoSymbolicLinks = "no symbolic link could be made";
+#endif
+
 std::vector<std::string> FolderNames(const std::string& folder)
 {
     std::vector<std::string> names;

@@ -27,6 +27,12 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 bool FileExists(const std::string& path);
 /// Removes the file at `path` (UTF-8), if any.
 void RemoveFile(const std::string& path);
+/// Makes a symbolic link at `at` that points to `to`; false where none
+/// can be made (then kNoSymbolicLinks says why).
+bool MakeSymbolicLink(const std::string& to, const std::string& at);
+/// Why a test that needs a symbolic link cannot run (on Windows it is
+/// skipped: Wine makes none).
+extern const char* const kNoSymbolicLinks;
 /// The names in `folder`, sorted; a left-over temporary file shows here.
 std::vector<std::string> FolderNames(const std::string& folder);
 /// Bytes from hexadecimal text; spaces and '|' are ignored.

@@ -43,6 +43,7 @@ protected:
         qeltest::WriteBytes(m_dir.File("doc/model.qelid"), {1});
         qeltest::WriteBytes(m_dir.File("doc/sub/part.qelid"), {2});
         qeltest::WriteBytes(m_dir.File("outside/secret.qelid"), {3});
+        // The link cases are POSIX only: Wine makes no symbolic links.
 #if !defined(_WIN32)
         fs::create_symlink("../outside/secret.qelid", m_dir.File("doc/to-secret.qelid"));
         fs::create_symlink("../outside", m_dir.File("doc/to-outside"));

@@ -15,15 +15,11 @@
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
 #include "tests/support/DomTestUtil.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
-#if !defined(_WIN32)
-#include <csignal>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#if defined(_WIN32)
+#include <windows.h>
 #endif
 
 using QEL::UTF16String;
@@ -119,26 +115,29 @@ TEST_F(SaveDocumentTest, RefusedSavesLeaveThePreviousFileAndNoTemporary)
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"folder.xml", "scene.xml"}));
 }
 
-#if !defined(_WIN32)
-
 TEST_F(SaveDocumentTest, LinkAtTheNameIsReplacedNotWrittenThrough)
 {
     const std::string victim = dir.File("precious.txt");
     WriteBytes(victim, {'k', 'e', 'e', 'p'});
     const std::string path = dir.File("scene.xml");
-    ASSERT_EQ(::symlink(victim.c_str(), path.c_str()), 0);
+    if (!MakeSymbolicLink(victim, path)) {
+#if defined(_WIN32)
+        GTEST_SKIP() << kNoSymbolicLinks;
+#else
+        FAIL() << kNoSymbolicLinks;
+#endif
+    }
     Scene scene(1);
     ASSERT_TRUE(XMLUtils::SaveDocument(scene.Doc(), U16(path)));
     EXPECT_EQ(Text(ReadBytes(victim)), "keep");
-    struct stat info;
-    ASSERT_EQ(::lstat(path.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the link gave way to the document";
+    EXPECT_TRUE(boost::filesystem::is_regular_file(boost::filesystem::symlink_status(path)))
+        << "the link gave way to the document";
     EXPECT_NE(Text(ReadBytes(path)).find("<Body"), std::string::npos);
 }
 
 // A disk that fills up part-way: a file size limit at points across the
-// document, in a child process. Every cut save answers false and leaves the
-// previous document; a limit the document fits in saves it.
+// document (tests/support/FullDisk.h). Every cut save answers false and
+// leaves the previous document; a limit the document fits in saves it.
 TEST_F(SaveDocumentTest, FullDiskAtAnyPointIsReportedAndKeepsThePreviousFile)
 {
     const std::string path = dir.File("scene.xml");
@@ -149,23 +148,17 @@ TEST_F(SaveDocumentTest, FullDiskAtAnyPointIsReportedAndKeepsThePreviousFile)
     ASSERT_TRUE(XMLUtils::SaveDocument(scene.Doc(), U16(probe)));
     const std::uint64_t size = ReadBytes(probe).size();
     ASSERT_GT(size, 64u * 1024);
-    std::remove(probe.c_str());
+    RemoveFile(probe);
 
     for (const std::uint64_t limit :
          {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{4096}, size / 2, size - 1, size}) {
         SCOPED_TRACE("file size limit " + std::to_string(limit) + " of " + std::to_string(size));
-        const pid_t child = ::fork();
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit rl{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-            if (::setrlimit(RLIMIT_FSIZE, &rl) != 0)
-                ::_exit(255);
-            ::_exit(XMLUtils::SaveDocument(scene.Doc(), U16(path)) ? 1 : 0);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), limit >= size ? 1 : 0) << "the save's answer";
+        const int answer = WithDiskRoom([&](DiskRoom& room) {
+            if (!room.Limit(limit))
+                return 255;
+            return XMLUtils::SaveDocument(scene.Doc(), U16(path)) ? 1 : 0;
+        });
+        EXPECT_EQ(answer, limit >= size ? 1 : 0) << "the save's answer";
         if (limit < size)
             EXPECT_EQ(ReadBytes(path), old);
         else
@@ -175,4 +168,29 @@ TEST_F(SaveDocumentTest, FullDiskAtAnyPointIsReportedAndKeepsThePreviousFile)
     }
 }
 
+#if defined(_WIN32)
+// What Windows refuses to replace: a read-only document and one another
+// handle holds open without sharing its deletion. The save answers false
+// and the previous document stays, with no temporary.
+TEST_F(SaveDocumentTest, ADocumentWindowsWillNotReplaceStays)
+{
+    const std::string path = dir.File("scene.xml");
+    const std::wstring wide = U16(path).Str();
+    WriteBytes(path, {'o', 'l', 'd'});
+    Scene scene(1);
+    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), U16(path)));
+    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+    EXPECT_EQ(Text(ReadBytes(path)), "old");
+
+    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    const bool saved = XMLUtils::SaveDocument(scene.Doc(), U16(path));
+    CloseHandle(held);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(Text(ReadBytes(path)), "old");
+    EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"scene.xml"});
+    EXPECT_TRUE(XMLUtils::SaveDocument(scene.Doc(), U16(path))) << "free again";
+}
 #endif

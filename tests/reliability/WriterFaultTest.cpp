@@ -347,8 +347,9 @@ TEST_F(WriterFaultTest, AnAppendOnlyFolderIsRefusedWithoutATemporary)
         EXPECT_EQ(ReadBytes(folder + "/" + name), kPrevious) << name;
 }
 #else
-// Not on Windows: it has no append-only attribute for folders (its nearest
-// form, an access list that lets files be added but not deleted, is not tried).
+// Not on Windows: it has no append-only attribute for folders, and Wine
+// does not hold renames to its nearest form (an access list that lets
+// files be added but not deleted), so the case cannot be made there.
 #endif
 
 TEST_F(WriterFaultTest, MissingFolderLeavesNoTrace)

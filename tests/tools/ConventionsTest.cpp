@@ -97,7 +97,9 @@ TEST(QelxmlConventions, TopLevelUsageNamesEveryCommandForm)
         EXPECT_NE(r.out.find(form), std::string::npos) << form << "\n" << r.out;
 }
 
-// Nothing the tool prints may be lost without the exit status saying so.
+// Nothing the tool prints may be lost without the exit status saying so:
+// standard output a full device (POSIX only: Windows has none) or a file
+// opened for reading only, where every write fails.
 TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
 {
     TempDir dir;
@@ -107,18 +109,43 @@ TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
         {"--help"},          {"--version"},        {"dump", "--help"}, {"check", "a.qelid"},
         {"dump", "a.qelid"}, {"ids", "scene.xml"}, {"demo", "out"},
     };
-    for (const std::vector<std::string>& args : commands) {
-        std::string line;
-        for (const std::string& a : args)
-            line += " " + a;
-        SCOPED_TRACE("qelxml" + line + " >/dev/full");
-        RunOptions options;
-        options.workDir = dir.Path();
-        options.outputFile = "/dev/full";
-        const ToolResult r = RunQelxml(args, options);
-        EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("qelxml: cannot write standard output: No space left on device"), std::string::npos)
-            << r.err;
+    struct Output {
+        const char* shown;
+        bool readOnly;
+        const char* reason;  // after "cannot write standard output"
+    };
+    const std::vector<Output> outputs = {
+#if !defined(_WIN32)
+        {">/dev/full", false, ": No space left on device\n"},
+#endif
+        {"1<read-only", true, ": Bad file descriptor\n"},
+    };
+    for (const Output& output : outputs) {
+        for (const std::vector<std::string>& args : commands) {
+            std::string line;
+            for (const std::string& a : args)
+                line += " " + a;
+            SCOPED_TRACE("qelxml" + line + " " + output.shown);
+            RunOptions options;
+            options.workDir = dir.Path();
+            if (output.readOnly) {
+                options.outputFile = dir.File("read-only");
+                options.readOnlyOutput = true;
+            } else {
+                options.outputFile = "/dev/full";
+            }
+            const ToolResult r = RunQelxml(args, options);
+            EXPECT_EQ(r.status, 1);
+            const std::string told = "qelxml: cannot write standard output";
+            const std::size_t at = r.err.find(told);
+            ASSERT_NE(at, std::string::npos) << r.err;
+            const std::size_t end = r.err.find('\n', at);
+            const std::string reason = r.err.substr(at + told.size(), end - at - told.size() + 1);
+            EXPECT_EQ(reason, output.reason) << r.err;
+            if (output.readOnly) {
+                EXPECT_EQ(ReadBytes(dir.File("read-only")), std::vector<std::uint8_t>());
+            }
+        }
     }
 }
 

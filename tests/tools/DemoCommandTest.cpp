@@ -94,11 +94,30 @@ TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
 
     RunOptions noTemp;
     noTemp.workDir = dir.Path();
+#if defined(_WIN32)
+    // Windows passes over the settings that name no folder (TMP, TEMP, then
+    // LOCALAPPDATA's and USERPROFILE's Temp) down to the Windows folder's
+    // own Temp, which is always there: the run goes into that, and the
+    // folder a setting names is not made.
+    const std::string missing = dir.File("nonexistent");
+    noTemp.environment = {"TMP=" + missing, "TEMP=" + missing, "LOCALAPPDATA=" + missing, "USERPROFILE=" + missing};
+    r = RunQelxml({"demo"}, noTemp);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string folderLine = "\nfolder: ";
+    const std::size_t at = r.out.find(folderLine);
+    ASSERT_NE(at, std::string::npos) << r.out;
+    const std::string folder = r.out.substr(at + folderLine.size(), r.out.find('\n', at + 1) - at - folderLine.size());
+    EXPECT_EQ(folder.find(dir.Path()), std::string::npos) << folder;
+    EXPECT_EQ(FolderNames(folder).size(), 4u) << folder;
+    boost::filesystem::remove_all(folder);
+#else
     noTemp.environment = {"TMPDIR=" + dir.File("nonexistent")};
     r = RunQelxml({"demo"}, noTemp);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("qelxml: demo: no usable temporary folder"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("; set TMPDIR to a folder that exists"), std::string::npos) << r.err;
+#endif
     EXPECT_FALSE(FileExists(dir.File("nonexistent")));
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"plain"}) << "nothing made in the current folder";
 }
@@ -107,6 +126,9 @@ TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
 // reported as the same on the way back.
 TEST(QelxmlDemo, FilesThatCouldNotBeWrittenFailTheRun)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no file size limit for a process (RLIMIT_FSIZE) to cut its writes short";
+#endif
     TempDir dir;
     RunOptions small;
     small.fileSizeLimit = 1000;  // the document is larger, the side files are not

@@ -3,9 +3,13 @@
 // the texts of documents.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,13 +28,15 @@ void WriteText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// No byte that a terminal takes as a control: below 0x20 but the line
-// ends, 0x7F.
+// No character that a terminal takes as a control: a byte below 0x20 but
+// the line ends, 0x7F, U+0080 to U+009F (0xC2 0x80 to 0xC2 0x9F).
 void ExpectNoControlBytes(const std::string& text)
 {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
         EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << "byte " << int(byte) << " in:\n" << text;
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0u;
+        EXPECT_FALSE(byte == 0xC2 && next >= 0x80 && next <= 0x9F) << "U+00" << std::hex << next << " in:\n" << text;
     }
 }
 
@@ -80,25 +86,90 @@ TEST_F(HostileInputTest, FilesFoundByNameAreNotFollowedOutOfTheFolder)
 }
 #endif
 
-// A name that is not UTF-8 would be opened by its bytes while its side
-// files go by a U+FFFD form that names a sibling folder: refused, said in
-// escaped form, exit status 1, for every command.
+namespace {
+
+// Names the tool cannot take: not UTF-8 on POSIX hosts; on Windows, where
+// names are UTF-16, a name holding a lone surrogate (NTFS keeps one), given
+// here in the surrogate's three-byte form (see Utf16). Either would be
+// opened by another name than the one its side files are derived from.
+#if defined(_WIN32)
+const char kRawName[] = "M\xed\xb3\xbcller";  // U+DCFC alone
+const char kRawShown[] = "M\\xed\\xb3\\xbcller";
+const char kRawReason[] =
+    "the name holds a lone surrogate (not valid UTF-16); the tool opens files by valid UTF-16 names "
+    "only";
+
+// Whether the file system keeps the name: NTFS does; Wine's does not (its
+// Unix names are UTF-8), and then only the refusals are seen.
+bool MakeRawFolder(const std::string& path)
+{
+    return CreateDirectoryW(Utf16(path).c_str(), nullptr) != 0;
+}
+
+void WriteRaw(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::FILE* out = _wfopen(Utf16(path).c_str(), L"wb");
+    ASSERT_NE(out, nullptr) << path;
+    EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), out), bytes.size());
+    EXPECT_EQ(std::fclose(out), 0);
+}
+
+std::vector<std::uint8_t> ReadRaw(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes(64);
+    std::FILE* in = _wfopen(Utf16(path).c_str(), L"rb");
+    if (!in)
+        return {};
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    return bytes;
+}
+#else
+const char kRawName[] = "M\xfcller";
+const char kRawShown[] = "M\\xfcller";
+const char kRawReason[] = "the name is not UTF-8; the tool opens files by UTF-8 names only";
+
+bool MakeRawFolder(const std::string& path)
+{
+    return boost::filesystem::create_directories(path);
+}
+
+void WriteRaw(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    WriteBytes(path, bytes);
+}
+
+std::vector<std::uint8_t> ReadRaw(const std::string& path)
+{
+    return ReadBytes(path);
+}
+#endif
+
+}  // namespace
+
+// Such a name would be opened by its bytes while its side files go by a
+// U+FFFD form that names a sibling folder: refused, said in escaped form,
+// exit status 1, for every command, and nothing is written.
 TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
 {
-    const std::string raw = m_dir.File("M\xfcller");
+    const std::string raw = m_dir.File(kRawName);
     const std::string replaced = m_dir.File("M\xef\xbf\xbdller");
-    boost::filesystem::create_directories(raw);
-    boost::filesystem::copy_file(File("scene.xml"), raw + "/scene.xml");
-    WriteBytes(raw + "/scene.qelid", {1, 2, 3});   // damaged
+    const bool rawMade = MakeRawFolder(raw);
+#if !defined(_WIN32)
+    ASSERT_TRUE(rawMade);
+#endif
+    if (rawMade) {
+        WriteRaw(raw + "/scene.xml", ReadBytes(File("scene.xml")));
+        WriteRaw(raw + "/scene.qelid", {1, 2, 3});  // damaged
+    }
     boost::filesystem::rename(m_scene, replaced);  // sound
-    const std::string shown = m_dir.File("M\\xfcller");
+    const std::vector<std::string> replacedFiles = FolderNames(replaced);
+    const std::string shown = m_dir.File(kRawShown);
 
     const ToolResult check = RunQelxml({"check", raw + "/scene.xml", raw + "/scene.qelid"});
     EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out,
-              shown + "/scene.xml: cannot open: the name is not UTF-8; the tool opens files by UTF-8 names only\n" +
-                  shown +
-                  "/scene.qelid: cannot open: the name is not UTF-8; the tool opens files by UTF-8 names only\n");
+    EXPECT_EQ(check.out, shown + "/scene.xml: cannot open: " + kRawReason + "\n" + shown +
+                             "/scene.qelid: cannot open: " + kRawReason + "\n");
     const std::vector<std::vector<std::string>> others = {
         {"ids", raw + "/scene.xml"}, {"dump", raw + "/scene.qelid"}, {"demo", raw}};
     for (const std::vector<std::string>& args : others) {
@@ -107,9 +178,12 @@ TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("qelxml: " + shown, 0), 0u) << r.err;
-        EXPECT_NE(r.err.find("the name is not UTF-8"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(kRawReason), std::string::npos) << r.err;
     }
-    EXPECT_EQ(ReadBytes(raw + "/scene.qelid"), (std::vector<std::uint8_t>{1, 2, 3})) << "demo wrote nothing";
+    if (rawMade) {
+        EXPECT_EQ(ReadRaw(raw + "/scene.qelid"), (std::vector<std::uint8_t>{1, 2, 3})) << "demo wrote nothing";
+    }
+    EXPECT_EQ(FolderNames(replaced), replacedFiles) << "nor into the folder of the U+FFFD form";
 }
 
 // Names from the command line and texts from documents reach the terminal
@@ -117,18 +191,46 @@ TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
 // shown as the bytes it is made of.
 TEST_F(HostileInputTest, ControlBytesInNamesAndTextsAreEscaped)
 {
-    const std::string forged = "a\r\x1b[1A\x1b[2K"
-                               "ok\x7f.qelid";
-    WriteBytes(File(forged), {1, 2, 3});
-    const ToolResult check = RunQelxml({"check", forged}, m_scene);
-    EXPECT_EQ(check.status, 1);
-    EXPECT_EQ(check.out.rfind("a\\x0d\\x1b[1A\\x1b[2Kok\\x7f.qelid: damaged at offset 0: ", 0), 0u) << check.out;
-    ExpectNoControlBytes(check.out);
-    const ToolResult dump = RunQelxml({"dump", forged}, m_scene);
-    EXPECT_EQ(dump.status, 1);
-    EXPECT_EQ(dump.err.rfind("qelxml: a\\x0d\\x1b[1A\\x1b[2Kok\\x7f.qelid: damaged", 0), 0u) << dump.err;
-    ExpectNoControlBytes(dump.err);
-    ExpectNoControlBytes(dump.out);  // JSON escapes on its own
+    struct Name {
+        const char* name;
+        const char* shown;
+        const char* verdict;  // of check and dump
+    };
+    const std::vector<Name> names = {
+#if defined(_WIN32)
+        // Windows file names hold no character below U+0020: such a name
+        // is told when it cannot be opened. DEL and the C1 controls (U+009B
+        // starts a terminal's commands as ESC [ does) are names there.
+        {"a\r\x1b[1A\x1b[2K"
+         "ok\x7f.qelid",
+         "a\\x0d\\x1b[1A\\x1b[2Kok\\x7f.qelid", "cannot open: "},
+        {"a\xc2\x9b"
+         "1A\xc2\x9b"
+         "2K\xc2\x85ok\x7f.qelid",
+         "a\\xc2\\x9b1A\\xc2\\x9b2K\\xc2\\x85ok\\x7f.qelid", "damaged"},
+#else
+        {"a\r\x1b[1A\x1b[2K"
+         "ok\x7f.qelid",
+         "a\\x0d\\x1b[1A\\x1b[2Kok\\x7f.qelid", "damaged"},
+#endif
+    };
+    for (const Name& forged : names) {
+        SCOPED_TRACE(forged.shown);
+        const bool made = std::string(forged.verdict) == "damaged";
+        if (made)
+            WriteBytes(File(forged.name), {1, 2, 3});
+        const ToolResult check = RunQelxml({"check", forged.name}, m_scene);
+        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(
+            check.out.rfind(std::string(forged.shown) + ": " + forged.verdict + (made ? " at offset 0: " : ""), 0), 0u)
+            << check.out;
+        ExpectNoControlBytes(check.out);
+        const ToolResult dump = RunQelxml({"dump", forged.name}, m_scene);
+        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.err.rfind(std::string("qelxml: ") + forged.shown + ": " + forged.verdict, 0), 0u) << dump.err;
+        ExpectNoControlBytes(dump.err);
+        ExpectNoControlBytes(dump.out);  // JSON escapes on its own
+    }
 
     // An XML 1.1 document may hold an ESC as a character reference.
     WriteText(File("evil.xml"), "<?xml version=\"1.1\"?>\n<Scene><SubObjectPersistentIdInfo "

@@ -35,6 +35,15 @@ void MakeFolder(const std::string& path)
 #endif
 }
 
+// `text` inside a JSON string (the paths of a Windows host hold backslashes).
+std::string JsonText(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text)
+        escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+    return escaped;
+}
+
 const char kScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Scene>
   <Bodies>
@@ -60,14 +69,21 @@ TEST(QelxmlIds, InlineIdsAndTheSideFileResolvedAgainstTheDocument)
     TempDir dir;
     WriteText(dir.File("model.xml"), kScene);
     WriteBytes(dir.File("model.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
-    // Run from elsewhere: the side file is found beside the document.
+    // Run from elsewhere: the side file is found beside the document (as
+    // the library joins it, with the host's separator).
     const std::string document = dir.File("model.xml");
+#if defined(_WIN32)
+    const ToolResult r = RunQelxml({"ids", document}, "C:\\");
+    const std::string sideFile = dir.Path() + "\\model.qelid";
+#else
     const ToolResult r = RunQelxml({"ids", document}, "/");
+    const std::string sideFile = dir.File("model.qelid");
+#endif
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, "{\n"
                      "  \"document\": \"" +
-                         document +
+                         JsonText(document) +
                          "\",\n"
                          R"(  "inline": [
     {
@@ -81,7 +97,7 @@ TEST(QelxmlIds, InlineIdsAndTheSideFileResolvedAgainstTheDocument)
   ],
   "sideFiles": [
     {
-      "path": ")" + dir.File("model.qelid") +
+      "path": ")" + JsonText(sideFile) +
                          R"(",
       "loaded": true,
       "bodies": [

@@ -1,10 +1,8 @@
 #include "tests/tools/ToolProcess.h"
 
 #if defined(_WIN32)
+#include <wctype.h>
 #include <windows.h>
-
-#include <qel_api/UTF16String.h>
-#include <qel_api/UTF8String.h>
 #else
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -48,12 +46,42 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
 
 #if defined(_WIN32)
 
-namespace {
-
-std::wstring Wide(const std::string& utf8)
+std::wstring Utf16(const std::string& text)
 {
-    return QEL::UTF16String(QEL::UTF8String(utf8)).Str();
+    std::wstring wide;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t at = 0; at < text.size();) {
+        std::uint32_t code = bytes[at];
+        const std::size_t length = code < 0x80             ? 1
+                                   : (code & 0xE0) == 0xC0 ? 2
+                                   : (code & 0xF0) == 0xE0 ? 3
+                                   : (code & 0xF8) == 0xF0 ? 4
+                                                           : 0;
+        bool whole = length != 0 && at + length <= text.size();
+        if (length > 1)
+            code &= 0x7Fu >> length;
+        for (std::size_t i = 1; whole && i < length; ++i) {
+            whole = (bytes[at + i] & 0xC0) == 0x80;
+            code = (code << 6) | (bytes[at + i] & 0x3F);
+        }
+        if (!whole) {
+            wide += L'\xFFFD';
+            ++at;
+            continue;
+        }
+        if (code >= 0x10000) {
+            code -= 0x10000;
+            wide += static_cast<wchar_t>(0xD800 + (code >> 10));
+            wide += static_cast<wchar_t>(0xDC00 + (code & 0x3FF));
+        } else {
+            wide += static_cast<wchar_t>(code);
+        }
+        at += length;
+    }
+    return wide;
 }
+
+namespace {
 
 // One argument as the C runtime's command-line parser reads it back.
 void AppendQuoted(std::wstring& line, const std::wstring& arg)
@@ -85,11 +113,21 @@ void AppendQuoted(std::wstring& line, const std::wstring& arg)
     line += L'"';
 }
 
-HANDLE InheritableFile(const std::string& path)
+HANDLE InheritableFile(const std::string& path, DWORD access = GENERIC_WRITE)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    return CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
+    return CreateFileW(Utf16(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, CREATE_ALWAYS,
                        FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// The name of a "NAME=value" setting, in capitals: Windows takes names
+// without regard to case.
+std::wstring SettingName(const std::wstring& setting)
+{
+    std::wstring name = setting.substr(0, setting.find(L'=', 1));
+    for (wchar_t& c : name)
+        c = static_cast<wchar_t>(towupper(c));
+    return name;
 }
 
 }  // namespace
@@ -105,9 +143,9 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     const std::string outPath = options.outputFile.empty() ? capture.File("stdout") : options.outputFile;
     const std::string errPath = capture.File("stderr");
     std::wstring line;
-    AppendQuoted(line, Wide(QELXML_PATH));
+    AppendQuoted(line, Utf16(QELXML_PATH));
     for (const std::string& arg : args)
-        AppendQuoted(line, Wide(arg));
+        AppendQuoted(line, Utf16(arg));
 
     HANDLE out = INVALID_HANDLE_VALUE;
     if (options.closedPipe) {
@@ -117,24 +155,34 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
             throw std::runtime_error("CreatePipe failed");
         CloseHandle(reading);
     } else {
-        out = InheritableFile(outPath);
+        out = InheritableFile(outPath, options.readOnlyOutput ? GENERIC_READ : GENERIC_WRITE);
     }
     HANDLE err = InheritableFile(errPath);
     if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot make the output files");
 
-    // The environment: the test's own, with the settings added.
+    // The environment: the test's own, each setting given in place of the
+    // one of its name (a name that came twice would leave the first one in
+    // force).
     std::wstring environment;
     const std::vector<std::string>& settings = options.environment;
     if (!settings.empty()) {
+        std::vector<std::wstring> given;
+        for (const std::string& setting : settings)
+            given.push_back(Utf16(setting));
         wchar_t* block = GetEnvironmentStringsW();
         for (const wchar_t* entry = block; *entry; entry += std::wcslen(entry) + 1) {
-            environment += entry;
-            environment += L'\0';
+            bool replaced = false;
+            for (const std::wstring& setting : given)
+                replaced = replaced || SettingName(entry) == SettingName(setting);
+            if (!replaced) {
+                environment += entry;
+                environment += L'\0';
+            }
         }
         FreeEnvironmentStringsW(block);
-        for (const std::string& setting : settings) {
-            environment += Wide(setting);
+        for (const std::wstring& setting : given) {
+            environment += setting;
             environment += L'\0';
         }
         environment += L'\0';
@@ -147,7 +195,7 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    std::wstring workDir = Wide(options.workDir);
+    std::wstring workDir = Utf16(options.workDir);
     // Under Wine on a loaded machine a start now and then fails for a
     // moment (the Wine server busy): a few tries, a little apart, before the
     // run counts as failed.
@@ -174,7 +222,8 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     CloseHandle(process.hProcess);
     ToolResult result;
     result.status = static_cast<int>(code);
-    result.out = options.outputFile.empty() && !options.closedPipe ? ReadText(outPath) : std::string();
+    result.out = options.outputFile.empty() && !options.closedPipe && !options.readOnlyOutput ? ReadText(outPath)
+                                                                                              : std::string();
     result.err = ReadText(errPath);
     return result;
 }
@@ -211,7 +260,9 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     if (child == 0) {
         if (options.closedPipe && signal(SIGPIPE, SIG_DFL) == SIG_ERR)
             _exit(126);
-        const int out = options.closedPipe ? pipeEnds[1] : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = options.closedPipe       ? pipeEnds[1]
+                        : options.readOnlyOutput ? open(outPath.c_str(), O_RDONLY | O_CREAT, 0600)
+                                                 : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
@@ -237,7 +288,8 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     while (waitpid(child, &wstatus, 0) < 0) {}
     ToolResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    result.out = outputFile.empty() && !options.closedPipe ? ReadText(outPath) : std::string();
+    result.out =
+        outputFile.empty() && !options.closedPipe && !options.readOnlyOutput ? ReadText(outPath) : std::string();
     result.err = ReadText(errPath);
     return result;
 }

@@ -21,7 +21,12 @@ struct RunOptions {
     /// Where standard output goes instead of being collected (e.g.
     /// "/dev/full"; `out` then stays empty).
     std::string outputFile;
-    /// "NAME=value" settings added to its environment.
+    /// Standard output is a file opened for reading only, so that every
+    /// write to it fails (a full device has no Windows form). `out` stays
+    /// empty.
+    bool readOnlyOutput = false;
+    /// "NAME=value" settings added to its environment, each in place of
+    /// the test's own setting of that name.
     std::vector<std::string> environment;
     /// The largest file it may write (RLIMIT_FSIZE, writes beyond fail
     /// with EFBIG); 0 for no limit.
@@ -37,6 +42,14 @@ struct RunOptions {
 ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& options);
 /// The same, in `workDir` when it is not empty.
 ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& workDir = std::string());
+
+#if defined(_WIN32)
+/// `text` (UTF-8) as UTF-16, where a surrogate written in UTF-8's
+/// three-byte form (ED A0..BF xx, which well-formed UTF-8 never holds)
+/// stands for that unit alone: a test names with it what only a UTF-16 name
+/// can hold. Every argument of RunQelxml goes through it.
+std::wstring Utf16(const std::string& text);
+#endif
 
 /// Path of the golden file `name`, relative to tests/data.
 std::string ToolData(const std::string& name);

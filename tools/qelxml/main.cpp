@@ -1,4 +1,5 @@
 // qelxml: runs the library's typical translator job and inspects its files.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -13,8 +14,6 @@
 #include <io.h>
 
 #include <boost/filesystem/path.hpp>
-#include <qel_api/UTF16String.h>
-#include <qel_api/UTF8String.h>
 #endif
 
 #include "common/CommandLine.h"
@@ -95,19 +94,43 @@ int Run(std::vector<std::string> args)
 #if defined(_WIN32)
 namespace {
 
-// Whether `text` is UTF-16 that UTF-8 keeps: no surrogate outside a pair.
-bool IsWholeUtf16(const wchar_t* text)
+void AppendUtf8(std::string& text, std::uint32_t code)
 {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+    } else if (code < 0x800) {
+        text += static_cast<char>(0xC0 | (code >> 6));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        text += static_cast<char>(0xE0 | (code >> 12));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (code >> 18));
+        text += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// An argument as UTF-8. A surrogate outside a pair (which a Windows file
+// name may hold) keeps its three-byte form, which no well-formed UTF-8
+// holds: the commands refuse it by name, as a name that is not UTF-8 is
+// refused on other hosts, instead of opening the name its U+FFFD form
+// gives.
+std::string Argument(const wchar_t* text)
+{
+    std::string utf8;
     for (; *text; ++text) {
-        if (*text >= 0xDC00 && *text <= 0xDFFF)
-            return false;
-        if (*text >= 0xD800 && *text <= 0xDBFF) {
-            if (text[1] < 0xDC00 || text[1] > 0xDFFF)
-                return false;
+        const std::uint32_t unit = static_cast<std::uint16_t>(*text);
+        if (unit >= 0xD800 && unit <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
+            AppendUtf8(utf8, 0x10000 + ((unit - 0xD800) << 10) + (static_cast<std::uint16_t>(text[1]) - 0xDC00));
             ++text;
+        } else {
+            AppendUtf8(utf8, unit);
         }
     }
-    return true;
+    return utf8;
 }
 
 }  // namespace
@@ -122,12 +145,8 @@ int wmain(int argc, wchar_t** argv)
     _setmode(_fileno(stderr), _O_BINARY);
     boost::filesystem::path::imbue(std::locale(std::locale::classic(), new std::codecvt_utf8_utf16<wchar_t>));
     std::vector<std::string> args;
-    for (int i = 1; i < argc; ++i) {
-        if (!IsWholeUtf16(argv[i]))
-            return qelxml::FinishStandardOutput(
-                qelxml::UsageError("argument " + std::to_string(i) + " is not valid UTF-16", kUsage));
-        args.push_back(QEL::UTF8String(QEL::UTF16String(argv[i])).Str());
-    }
+    for (int i = 1; i < argc; ++i)
+        args.push_back(Argument(argv[i]));
     return qelxml::FinishStandardOutput(Run(args));
 }
 #else

@@ -3,7 +3,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#if defined(_WIN32)
+#include <winerror.h>
+#endif
 
 #include "common/Text.h"
 
@@ -52,6 +57,48 @@ namespace {
 
 int g_firstOutputError = 0;
 
+// The reason of a failed write to standard output that the system gave,
+// as errno tells it; 0 where it is not known. On Windows the C runtime
+// keeps the system's reason of its last failed call beside errno, which
+// it reads differently from one runtime to the next (a pipe whose reader
+// went away is EINVAL to Microsoft's and Wine's, a handle without write
+// access EBADF to Microsoft's and EACCES to Wine's): the reasons only a
+// write gives are told the same way everywhere. Another reason there is no
+// reason of the write (a later failure of another kind).
+int SystemOutputError()
+{
+#if defined(_WIN32)
+    switch (_doserrno) {
+    case ERROR_NO_DATA:
+    case ERROR_BROKEN_PIPE: return EPIPE;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_ACCESS_DENIED: return EBADF;
+    default: return 0;
+    }
+#else
+    return 0;
+#endif
+}
+
+// The reason of a write to standard output that has just failed, from
+// errno as it gave it.
+int OutputError(int error)
+{
+    const int system = SystemOutputError();
+    return system ? system : error;
+}
+
+// Clears errno (and on Windows the system error the C runtime keeps beside
+// it) before a write whose failure is to be told.
+void ClearOutputError()
+{
+    errno = 0;
+#if defined(_WIN32)
+    _doserrno = 0;
+#endif
+}
+
 }  // namespace
 
 void IgnoreBrokenPipe()
@@ -64,23 +111,32 @@ void IgnoreBrokenPipe()
 void NoteStandardOutputError(int error)
 {
     if (g_firstOutputError == 0)
-        g_firstOutputError = error;
+        g_firstOutputError = OutputError(error);
 }
 
 int FinishStandardOutput(int status)
 {
     // A write that failed before (a full disk, a closed pipe) leaves the
     // stream's error flag; the flush and the close may fail on their own.
+    // The reason of an earlier failure nobody noted is known on Windows
+    // only, where standard output may be written at each line end whatever
+    // its buffer (Wine's runtime does), so that even a short output fails
+    // before the flush.
     const bool earlier = std::ferror(stdout) != 0;
-    errno = 0;
+    const int earlierError = earlier ? SystemOutputError() : 0;
+    ClearOutputError();
     const bool flushed = std::fflush(stdout) == 0;
-    const int flushError = errno;
-    errno = 0;
+    const int flushError = OutputError(errno);
+    ClearOutputError();
     const bool closed = std::fclose(stdout) == 0;
-    const int closeError = errno;
+    const int closeError = OutputError(errno);
     if (!earlier && flushed && closed)
         return status;
-    const int error = g_firstOutputError ? g_firstOutputError : !flushed ? flushError : !closed ? closeError : 0;
+    const int error = g_firstOutputError ? g_firstOutputError
+                      : earlierError     ? earlierError
+                      : !flushed         ? flushError
+                      : !closed          ? closeError
+                                         : 0;
     std::fprintf(stderr, "qelxml: cannot write standard output%s%s\n", error ? ": " : "",
                  error ? std::strerror(error) : "");
     return status == kExitOk ? kExitFileError : status;

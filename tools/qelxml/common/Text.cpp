@@ -94,8 +94,15 @@ std::string Printable(const std::string& text)
 
 std::string PathProblem(const std::string& path)
 {
+#if defined(_WIN32)
+    // Names come from UTF-16 arguments, which keep a lone surrogate in a
+    // form that is not UTF-8.
+    if (!IsUtf8(path))
+        return "the name holds a lone surrogate (not valid UTF-16); the tool opens files by valid UTF-16 names only";
+#else
     if (!IsUtf8(path))
         return "the name is not UTF-8; the tool opens files by UTF-8 names only";
+#endif
     if (path.find('\0') != std::string::npos)
         return "the name holds a zero byte";
     return std::string();

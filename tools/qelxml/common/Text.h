@@ -34,7 +34,8 @@ bool IsControl(const unsigned char* p, std::size_t length);
 bool IsUtf8(const std::string& text);
 /// Why the tool does not take `path` as a file name, or empty when it does:
 /// a name that is not UTF-8 would be opened by its bytes while the names
-/// derived from it (side files) go through UTF-16 and name other files.
+/// derived from it (side files) go through UTF-16 and name other files (on
+/// Windows such a name holds a lone surrogate, which no library call takes).
 std::string PathProblem(const std::string& path);
 /// "1 body", "3 bodies": the count and the word that fits it.
 std::string Plural(std::uint64_t count, const char* one, const char* many);

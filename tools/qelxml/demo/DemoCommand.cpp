@@ -13,11 +13,20 @@ namespace qelxml {
 
 namespace {
 
+// Where the temporary folder is set (Windows takes TMP, then TEMP).
+#if defined(_WIN32)
+#define QELXML_TEMP_SETTING "TMP"
+#define QELXML_TEMP_FOLDER "%TMP%"
+#else
+#define QELXML_TEMP_SETTING "TMPDIR"
+#define QELXML_TEMP_FOLDER "$TMPDIR"
+#endif
+
 const char kUsage[] = "usage: qelxml demo [--sections] [DIR]\n"
                       "\n"
                       "Runs a translator's typical job on a built-in sample scene: writes the XML\n"
                       "document with its persistent-ID side file, material asset file and binary-\n"
-                      "data blob into DIR (made when missing; a new folder under $TMPDIR by\n"
+                      "data blob into DIR (made when missing; a new folder under " QELXML_TEMP_FOLDER " by\n"
                       "default), reads everything back and reports what went out and what came\n"
                       "back. The exit status is 1 when anything came back different, a file could\n"
                       "not be written whole, DIR is a file or no temporary folder is usable (the\n"
@@ -42,7 +51,8 @@ int RunDemo(const std::vector<std::string>& args)
         const boost::filesystem::path temp = boost::filesystem::temp_directory_path(ec);
         if (ec)
             return FileError("demo", "no usable temporary folder (" + ec.message() +
-                                         "; set TMPDIR to a folder that exists, or name a folder: qelxml demo DIR)");
+                                         "; set " QELXML_TEMP_SETTING
+                                         " to a folder that exists, or name a folder: qelxml demo DIR)");
         context.dir = (temp / boost::filesystem::unique_path("qelxml-demo-%%%%-%%%%")).string();
     } else {
         context.dir = line.Operands()[0];

@@ -1,6 +1,7 @@
 #include "persistent_ids/SubObjectPersistentIdMapBuilder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace QEL {
@@ -14,6 +15,19 @@ constexpr std::uint64_t kMaxReserve = 1024;
 std::size_t Reservation(std::uint64_t count)
 {
     return static_cast<std::size_t>(std::min(count, kMaxReserve));
+}
+
+// A stored id as the map holds it: its low 32 bits.
+int MapId(std::uint64_t raw)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(raw));
+}
+
+// The data id's bytes up to the first zero byte.
+UTF8String DataIdText(const char* bytes, std::size_t length)
+{
+    const void* zero = length == 0 ? nullptr : std::memchr(bytes, 0, length);
+    return UTF8String(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : length);
 }
 
 }  // namespace
@@ -32,9 +46,27 @@ void SubObjectPersistentIdMapBuilder::EntryCount(std::uint64_t, std::uint64_t co
     m_map->Reserve(static_cast<std::size_t>(listed));
 }
 
+void SubObjectPersistentIdMapBuilder::Entry(const SubObjectPersistentIdEntry& entry)
+{
+    if (entry.listCount == 0)
+        return;
+    PersistentIdSetSet lists;
+    lists.Reserve(static_cast<std::size_t>(entry.filledLists));
+    entry.ForEachList([&](std::uint64_t count, const unsigned char* ids) {
+        if (count == 0)
+            return;
+        PersistentIdSet list;
+        list.Reserve(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < count; ++i)
+            list.Add(MapId(entry.Id(ids, i)));
+        lists.Add(std::move(list));
+    });
+    m_map->SetPersistentID(DataIdText(entry.dataId, entry.dataIdLength), std::move(lists));
+}
+
 void SubObjectPersistentIdMapBuilder::DataId(const SideFileText& id)
 {
-    m_dataId = UTF8String(id.UpToZero());
+    m_dataId = DataIdText(id.bytes, id.kept);
 }
 
 void SubObjectPersistentIdMapBuilder::ListCount(std::uint64_t, std::uint64_t count)
@@ -54,7 +86,7 @@ void SubObjectPersistentIdMapBuilder::IdCount(std::uint64_t, std::uint64_t count
 void SubObjectPersistentIdMapBuilder::Ids(std::uint64_t, const std::uint64_t* raw, std::size_t count)
 {
     for (std::size_t i = 0; i < count; ++i)
-        m_ids.Add(static_cast<int>(static_cast<std::uint32_t>(raw[i])));
+        m_ids.Add(MapId(raw[i]));
 }
 
 void SubObjectPersistentIdMapBuilder::EndIdList()

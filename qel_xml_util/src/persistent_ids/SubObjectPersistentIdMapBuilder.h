@@ -19,9 +19,11 @@ namespace QEL {
 /// Entries without id lists and empty id lists are dropped; of each id its
 /// low 32 bits are taken. A record that is not all there gives nothing: the
 /// first pass over it finds that before anything is made, and otherwise
-/// sizes the map for the entries it really holds; lists and ids grow as they
-/// arrive, so memory follows what was read, never a count. Internal to the
-/// library.
+/// sizes the map for the entries it really holds. An entry handed over
+/// whole gets its lists sized from the counts the walker checked against
+/// its bytes; one that comes field by field (larger than the window) grows
+/// its lists and ids as they arrive. So memory follows what was read, never
+/// a count. Internal to the library.
 class SubObjectPersistentIdMapBuilder : public SubObjectPersistentIdVisitor {
 public:
     explicit SubObjectPersistentIdMapBuilder(std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
@@ -33,9 +35,11 @@ public:
     const SideFileReadTally& Tally() const { return m_tally; }
 
     bool CountsListedEntries() const override { return true; }
+    bool TakesWholeEntries() const override { return true; }
     void BodyCount(std::uint64_t, std::uint64_t count) override { m_tally.count = count; }
     void BodyId(const SideFileText& id) override;
     void EntryCount(std::uint64_t offset, std::uint64_t count, std::uint64_t listed) override;
+    void Entry(const SubObjectPersistentIdEntry& entry) override;
     void DataId(const SideFileText& id) override;
     void ListCount(std::uint64_t offset, std::uint64_t count) override;
     void IdCount(std::uint64_t offset, std::uint64_t count) override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "side_files/ByteOrder.h"
 #include "side_files/SideFileFieldReader.h"
 
 namespace QEL {
@@ -68,39 +69,113 @@ bool WalkIds(SideFileFieldReader& in, Visitor& visitor, std::uint64_t count)
 }
 
 template <typename Visitor>
+bool WalkEntry(SideFileFieldReader& in, Visitor& visitor, std::uint64_t e, std::uint64_t entries, SideFileText& text)
+{
+    if (!in.Begins("entry", e, entries))
+        return false;
+    visitor.BeginEntry(in.Offset());
+    std::uint64_t lists = 0;
+    if (!in.ReadText(text, visitor.TextBytesKept(), "data id"))
+        return false;
+    visitor.DataId(text);
+    const std::uint64_t listsAt = in.Offset();
+    if (!in.ReadCount(lists, "list count"))
+        return false;
+    visitor.ListCount(listsAt, lists);
+    for (std::uint64_t l = 0; l < lists; ++l) {
+        if (Stops(in, visitor))
+            return false;
+        if (!in.Begins("id list", l, lists))
+            return false;
+        const std::uint64_t idsAt = in.Offset();
+        visitor.BeginIdList(idsAt);
+        std::uint64_t ids = 0;
+        if (!in.ReadCount(ids, "id count"))
+            return false;
+        visitor.IdCount(idsAt, ids);
+        if (!WalkIds(in, visitor, ids))
+            return false;
+        visitor.EndIdList();
+    }
+    visitor.EndEntry();
+    return true;
+}
+
+template <typename Visitor>
 bool WalkEntries(SideFileFieldReader& in, Visitor& visitor, std::uint64_t entries)
 {
     SideFileText text;
     for (std::uint64_t e = 0; e < entries; ++e) {
+        if (Stops(in, visitor) || !WalkEntry(in, visitor, e, entries, text))
+            return false;
+    }
+    return true;
+}
+
+// The size of the entry at `at` when all of it lies in the `ready` bytes
+// there, with `entry` describing it; 0 when it does not (every entry takes
+// at least 16 bytes).
+std::size_t WholeEntry(const unsigned char* at, std::size_t ready, SubObjectPersistentIdEntry& entry)
+{
+    if (ready < 16)
+        return 0;
+    const std::uint64_t length = ByteOrder::LoadU64(at, entry.swapBytes);
+    if (length > ready - 16)
+        return 0;
+    std::size_t used = 8 + static_cast<std::size_t>(length);
+    const std::uint64_t lists = ByteOrder::LoadU64(at + used, entry.swapBytes);
+    used += 8;
+    entry.dataId = reinterpret_cast<const char*>(at + 8);
+    entry.dataIdLength = static_cast<std::size_t>(length);
+    entry.listCount = lists;
+    entry.lists = at + used;
+    std::uint64_t filled = 0;
+    for (std::uint64_t l = 0; l < lists; ++l) {
+        if (ready - used < 8)
+            return 0;
+        const std::uint64_t ids = ByteOrder::LoadU64(at + used, entry.swapBytes);
+        used += 8;
+        if (ids > (ready - used) / 8)
+            return 0;
+        used += static_cast<std::size_t>(ids) * 8;
+        if (ids != 0)
+            ++filled;
+    }
+    entry.filledLists = filled;
+    return used;
+}
+
+// The entry at the input's offset when it lies whole in the window, after
+// topping the window up if need be: its size, or 0.
+std::size_t WholeEntry(WindowedInput& input, SubObjectPersistentIdEntry& entry)
+{
+    const std::size_t size = WholeEntry(input.Ready(), input.ReadyBytes(), entry);
+    if (size != 0 || !input.FillWindow())
+        return size;
+    return WholeEntry(input.Ready(), input.ReadyBytes(), entry);
+}
+
+// The entries for a visitor that takes them whole: each one in the window
+// is decoded from there and handed over at once, any other walked field by
+// field.
+bool WalkWholeEntries(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor, std::uint64_t entries)
+{
+    WindowedInput& input = in.Input();
+    SubObjectPersistentIdEntry entry;
+    entry.swapBytes = input.SwapBytes();
+    SideFileText text;
+    for (std::uint64_t e = 0; e < entries; ++e) {
         if (Stops(in, visitor))
             return false;
-        if (!in.Begins("entry", e, entries))
-            return false;
-        visitor.BeginEntry(in.Offset());
-        std::uint64_t lists = 0;
-        if (!in.ReadText(text, visitor.TextBytesKept(), "data id"))
-            return false;
-        visitor.DataId(text);
-        const std::uint64_t listsAt = in.Offset();
-        if (!in.ReadCount(lists, "list count"))
-            return false;
-        visitor.ListCount(listsAt, lists);
-        for (std::uint64_t l = 0; l < lists; ++l) {
-            if (Stops(in, visitor))
+        const std::size_t size = WholeEntry(input, entry);
+        if (size == 0) {
+            if (!WalkEntry(in, visitor, e, entries, text))
                 return false;
-            if (!in.Begins("id list", l, lists))
-                return false;
-            const std::uint64_t idsAt = in.Offset();
-            visitor.BeginIdList(idsAt);
-            std::uint64_t ids = 0;
-            if (!in.ReadCount(ids, "id count"))
-                return false;
-            visitor.IdCount(idsAt, ids);
-            if (!WalkIds(in, visitor, ids))
-                return false;
-            visitor.EndIdList();
+            continue;
         }
-        visitor.EndEntry();
+        entry.offset = input.Offset();
+        visitor.Entry(entry);
+        input.Advance(size);
     }
     return true;
 }
@@ -113,14 +188,22 @@ bool CountListed(SideFileFieldReader& in, std::uint64_t entries, std::uint64_t& 
 {
     WindowedInput& input = in.Input();
     const std::uint64_t start = in.Offset();
+    SubObjectPersistentIdEntry entry;
+    entry.swapBytes = input.SwapBytes();
     std::uint64_t counted = 0;
     bool whole = true;
     for (std::uint64_t e = 0; whole && e < entries; ++e) {
-        std::uint64_t length = 0, lists = 0;
-        whole = input.ReadU64(length) && input.Skip(length) && input.ReadU64(lists);
-        for (std::uint64_t l = 0; whole && l < lists; ++l) {
-            std::uint64_t ids = 0;
-            whole = input.ReadU64(ids) && ids <= input.Left() / 8 && input.Skip(ids * 8);
+        const std::size_t size = WholeEntry(input, entry);
+        std::uint64_t lists = entry.listCount;
+        if (size != 0) {
+            input.Advance(size);
+        } else {
+            std::uint64_t length = 0;
+            whole = input.ReadU64(length) && input.Skip(length) && input.ReadU64(lists);
+            for (std::uint64_t l = 0; whole && l < lists; ++l) {
+                std::uint64_t ids = 0;
+                whole = input.ReadU64(ids) && ids <= input.Left() / 8 && input.Skip(ids * 8);
+            }
         }
         if (whole && lists != 0)
             ++counted;
@@ -163,7 +246,7 @@ bool WalkBodies(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor)
         if (visitor.CountsListedEntries() && entries != 0 && !CountListed(in, entries, listed))
             return false;
         visitor.EntryCount(entriesAt, entries, listed);
-        if (!WalkEntries(in, visitor, entries))
+        if (!(visitor.TakesWholeEntries() ? WalkWholeEntries(in, visitor, entries) : WalkEntries(in, visitor, entries)))
             return false;
         visitor.EndBody();
     }

@@ -40,6 +40,21 @@ public:
     /// True once the stream gave fewer bytes than its size promised (a read
     /// error, or a file cut since it was opened); nothing more is read then.
     bool Failed() const { return m_failed; }
+    /// Whether numbers are read with their bytes reversed.
+    bool SwapBytes() const { return m_swapBytes; }
+
+    /// The bytes from Offset() on that the window holds now: Ready() points
+    /// at the first of ReadyBytes(), valid until the next read.
+    const unsigned char* Ready() const { return m_at; }
+    std::size_t ReadyBytes() const { return static_cast<std::size_t>(m_end - m_at); }
+    /// Passes over `count` of the ready bytes.
+    void Advance(std::size_t count) { m_at += count; }
+    /// At least `need` bytes from Offset() on in the window, reading from
+    /// the stream (as much as the window takes) when fewer are there; false
+    /// when `need` is larger than the window or than the bytes left.
+    bool Fill(std::size_t need);
+    /// Fill() with as many bytes as the window and the file allow.
+    bool FillWindow() { return Fill(static_cast<std::size_t>(std::min<std::uint64_t>(Left(), m_windowSize))); }
 
     /// One 8-byte unsigned number.
     bool ReadU64(std::uint64_t& value)
@@ -121,10 +136,6 @@ public:
     bool ReadBlock(std::unique_ptr<unsigned char[]>& data, std::uint64_t& size);
 
 private:
-    /// At least `need` (at most the window's size) bytes from m_at on in
-    /// the window, or false.
-    bool Fill(std::size_t need);
-
     std::FILE* m_file;
     /// Where the stream was at the start; -1 when it could not tell.
     long long m_start;

@@ -459,3 +459,68 @@ TEST_F(ReaderFileTest, LargeRecordsKeepEveryEntryInOrder)
         EXPECT_TRUE(maps.maps.empty());
     }
 }
+
+// Entries of every shape (data ids of 1 to 20 bytes, some cut at a zero
+// byte; none to three lists of none to three ids) in a record longer than
+// the read window, its start moved a byte at a time so that the window's end
+// falls on every byte of the entries around it: each entry loads as it
+// stands, in file order; a cut in the record drops it whole and keeps the
+// record before.
+TEST_F(ReaderFileTest, EntriesOfEveryShapeAcrossTheWindowsEnd)
+{
+    const std::size_t count = 4800;
+    Entries expected;
+    Bytes entries;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string id = "D" + std::to_string(i) + std::string(i % 11, 'x');
+        Str(entries, i % 7 == 0 ? id + std::string("\0z", 2) : id);
+        const std::size_t lists = i % 4;
+        U64(entries, lists);
+        PersistentIdSetSet kept;
+        for (std::size_t l = 0; l < lists; ++l) {
+            const std::size_t ids = (i + l) % 4;
+            U64(entries, ids);
+            PersistentIdSet list;
+            for (std::size_t k = 0; k < ids; ++k) {
+                const int value = static_cast<int>(i * 4 + k) - 1000;
+                U64(entries, static_cast<std::uint64_t>(static_cast<std::int64_t>(value)));
+                list.Add(value);
+            }
+            if (ids != 0)
+                kept.Add(list);
+        }
+        if (lists != 0)
+            expected.push_back({id, kept});
+    }
+    ASSERT_GT(entries.size(), 256 * 1024u);
+    for (std::size_t pad = 0; pad < 140; ++pad) {
+        SCOPED_TRACE(pad);
+        Bytes f;
+        U64(f, 2);
+        Str(f, "B1");
+        U64(f, 1);
+        Str(f, "F");
+        U64(f, 1);
+        U64(f, 1);
+        U64(f, 4);
+        const std::size_t secondBody = f.size();
+        const std::string body = "B2" + std::string(pad, 'p');
+        Str(f, body);
+        U64(f, count);
+        f.insert(f.end(), entries.begin(), entries.end());
+
+        ASSERT_TRUE(LoadBytes(f));
+        ASSERT_EQ(maps.maps.size(), 2u);
+        EXPECT_EQ(Body("B1"), (Entries{{"F", {{4}}}}));
+        ASSERT_EQ(Body(body.c_str()), expected);
+
+        if (pad % 20 != 0)
+            continue;
+        for (std::size_t cut : {secondBody + 30, f.size() - 9, f.size() - 1}) {
+            SCOPED_TRACE(cut);
+            ASSERT_TRUE(LoadBytes(Bytes(f.begin(), f.begin() + static_cast<std::ptrdiff_t>(cut))));
+            ASSERT_EQ(maps.maps.size(), 1u);
+            EXPECT_EQ(Body("B1"), (Entries{{"F", {{4}}}}));
+        }
+    }
+}

@@ -112,47 +112,54 @@ bool WalkEntries(SideFileFieldReader& in, Visitor& visitor, std::uint64_t entrie
     return true;
 }
 
-// The size of the entry at `at` when all of it lies in the `ready` bytes
-// there, with `entry` describing it; 0 when it does not (every entry takes
-// at least 16 bytes).
-std::size_t WholeEntry(const unsigned char* at, std::size_t ready, SubObjectPersistentIdEntry& entry)
+// The entry at `at` when all of it lies before `end`: `entry` describes it
+// and its end is given; null when it does not (the bytes end inside it).
+inline const unsigned char* WholeEntry(const unsigned char* at, const unsigned char* end,
+                                       SubObjectPersistentIdEntry& entry)
 {
-    if (ready < 16)
-        return 0;
-    const std::uint64_t length = ByteOrder::LoadU64(at, entry.swapBytes);
-    if (length > ready - 16)
-        return 0;
-    std::size_t used = 8 + static_cast<std::size_t>(length);
-    const std::uint64_t lists = ByteOrder::LoadU64(at + used, entry.swapBytes);
-    used += 8;
+    const bool swap = entry.swapBytes;
+    if (end - at < 16)
+        return nullptr;
+    const std::uint64_t length = ByteOrder::LoadU64(at, swap);
+    if (length > static_cast<std::uint64_t>(end - at) - 16)
+        return nullptr;
     entry.dataId = reinterpret_cast<const char*>(at + 8);
     entry.dataIdLength = static_cast<std::size_t>(length);
+    at += 8 + length;
+    const std::uint64_t lists = ByteOrder::LoadU64(at, swap);
+    at += 8;
     entry.listCount = lists;
-    entry.lists = at + used;
+    entry.lists = at;
     std::uint64_t filled = 0;
     for (std::uint64_t l = 0; l < lists; ++l) {
-        if (ready - used < 8)
-            return 0;
-        const std::uint64_t ids = ByteOrder::LoadU64(at + used, entry.swapBytes);
-        used += 8;
-        if (ids > (ready - used) / 8)
-            return 0;
-        used += static_cast<std::size_t>(ids) * 8;
-        if (ids != 0)
-            ++filled;
+        if (end - at < 8)
+            return nullptr;
+        const std::uint64_t ids = ByteOrder::LoadU64(at, swap);
+        at += 8;
+        if (ids > static_cast<std::uint64_t>(end - at) / 8)
+            return nullptr;
+        at += 8 * ids;
+        filled += ids != 0 ? 1 : 0;
     }
     entry.filledLists = filled;
-    return used;
+    return at;
 }
 
-// The entry at the input's offset when it lies whole in the window, after
-// topping the window up if need be: its size, or 0.
-std::size_t WholeEntry(WindowedInput& input, SubObjectPersistentIdEntry& entry)
+// The size of the entry at the input's offset when it lies whole in the
+// window, after topping the window up if need be; 0 when it does not.
+inline std::size_t WholeEntry(WindowedInput& input, SubObjectPersistentIdEntry& entry)
 {
-    const std::size_t size = WholeEntry(input.Ready(), input.ReadyBytes(), entry);
-    if (size != 0 || !input.FillWindow())
-        return size;
-    return WholeEntry(input.Ready(), input.ReadyBytes(), entry);
+    const unsigned char* at = input.Ready();
+    const unsigned char* end = WholeEntry(at, at + input.ReadyBytes(), entry);
+    if (!end) {
+        if (!input.FillWindow())
+            return 0;
+        at = input.Ready();
+        end = WholeEntry(at, at + input.ReadyBytes(), entry);
+        if (!end)
+            return 0;
+    }
+    return static_cast<std::size_t>(end - at);
 }
 
 // The entries for a visitor that takes them whole: each one in the window

@@ -86,6 +86,8 @@ struct SubObjectPersistentIdWriter::SideFile {
     /// Records handed over since the last CloseFile that no file took.
     bool lost = false;
     std::int32_t bodyCount = 0;
+    /// The body count the header holds now (patched last).
+    std::int32_t bodyCountStored = 0;
 };
 
 // The names and text buffers of one write, and the making of its elements.
@@ -241,8 +243,12 @@ void SubObjectPersistentIdWriter::WriteToExternalFile(DataIdToPersistentIdMap* i
 void SubObjectPersistentIdWriter::WriteBodyCountToExternalFile()
 {
     SideFile& side = *m_sideFile;
-    if (side.out && side.bodyCount > 0)
+    // A count the header already holds is not patched again (a failed
+    // patch fails the output for good, so what it holds is then moot).
+    if (side.out && side.bodyCount > 0 && side.bodyCount != side.bodyCountStored) {
         side.out->PatchU64(0, static_cast<std::uint64_t>(side.bodyCount), m_swapBytes);
+        side.bodyCountStored = side.bodyCount;
+    }
 }
 
 bool SubObjectPersistentIdWriter::CloseFile()

@@ -94,8 +94,24 @@ void WriteLib(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The walk over the map that every writer makes (each data id, each list,
-// each id), and the bytes in one write.
+// The walk over the map that every writer makes: each data id, each list,
+// each id.
+std::size_t Walk(const QEL::DataIdToPersistentIdMap& map)
+{
+    const std::size_t n = map.SubObjectCount();
+    std::size_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        QEL::UTF8String dataId = map.DataId(i);
+        const QEL::PersistentIdSetSet& idLists = map.PersistentID(dataId);
+        sum += dataId.Bytes();
+        for (const QEL::PersistentIdSet& list : idLists)
+            for (int id : list)
+                sum += static_cast<std::size_t>(id);
+    }
+    return sum;
+}
+
+// The walk, and the bytes in one write.
 void WriteBase(benchmark::State& state)
 {
     const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
@@ -103,17 +119,7 @@ void WriteBase(benchmark::State& state)
     const QEL::DataIdToPersistentIdMap& map = *c.map;
     for (auto _ : state) {
         std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::size_t n = map.SubObjectCount();
-        std::size_t sum = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            QEL::UTF8String dataId = map.DataId(i);
-            const QEL::PersistentIdSetSet& idLists = map.PersistentID(dataId);
-            sum += dataId.Bytes();
-            for (const QEL::PersistentIdSet& list : idLists)
-                for (int id : list)
-                    sum += static_cast<std::size_t>(id);
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(Walk(map));
         std::fwrite(c.image.data(), 1, c.image.size(), file);
         std::fclose(file);
     }
@@ -136,17 +142,7 @@ void WriteRef(benchmark::State& state)
             state.SkipWithError("the temporary could not be created");
             break;
         }
-        std::size_t n = map.SubObjectCount();
-        std::size_t sum = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            QEL::UTF8String dataId = map.DataId(i);
-            const QEL::PersistentIdSetSet& idLists = map.PersistentID(dataId);
-            sum += dataId.Bytes();
-            for (const QEL::PersistentIdSet& list : idLists)
-                for (int id : list)
-                    sum += static_cast<std::size_t>(id);
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(Walk(map));
         std::fwrite(c.image.data(), 1, c.image.size(), file);
         std::fclose(file);
         std::rename(temporary.c_str(), path.c_str());

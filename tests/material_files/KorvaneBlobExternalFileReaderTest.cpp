@@ -145,6 +145,8 @@ TEST_F(KorvaneBlobExternalFileReaderTest, HugeCountOverEmptyRecordsEndsWithTheFi
     ExpectEntry("Last", "l", Hex("09"));
 }
 
+// An endless device; Windows has none (its device names and named pipes are
+// tried in SpecialFileTest).
 #if !defined(_WIN32)
 TEST_F(KorvaneBlobExternalFileReaderTest, StreamWithoutAKnownSizeIsNotRead)
 {

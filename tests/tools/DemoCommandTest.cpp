@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include <boost/filesystem.hpp>
 
 #include "tests/support/TempDir.h"
@@ -146,7 +144,6 @@ TEST(QelxmlDemo, FilesThatCouldNotBeWrittenFailTheRun)
     EXPECT_EQ(sections.err, "qelxml: " + dir.File("walk") + "/sections/scene.qelkorvane: cannot write the side file\n");
 }
 
-#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // Links planted in the folder by someone who may write there: the document
 // at a link's name is written in the link's place, and a linked "sections"
 // folder is refused before anything is written into it.
@@ -158,8 +155,13 @@ TEST(QelxmlDemo, PlantedLinksAreNotWrittenThrough)
     WriteBytes(victim + "/precious.txt", {'k', 'e', 'e', 'p'});
     const std::string folder = dir.File("scene");
     boost::filesystem::create_directories(folder);
-    ASSERT_EQ(::symlink((victim + "/precious.txt").c_str(), (folder + "/scene.xml").c_str()), 0);
-    ASSERT_EQ(::symlink(victim.c_str(), (folder + "/sections").c_str()), 0);
+    if (!MakeSymbolicLink(victim + "/precious.txt", folder + "/scene.xml"))
+        GTEST_SKIP() << kNoSymbolicLinks;
+    // A link to a folder is of its own kind on Windows.
+    boost::system::error_code error;
+    boost::filesystem::create_directory_symlink(boost::filesystem::path(victim).make_preferred(), folder + "/sections",
+                                                error);
+    ASSERT_FALSE(error) << error.message();
 
     const ToolResult r = RunQelxml({"demo", "--sections", folder});
     EXPECT_EQ(r.status, 1);
@@ -170,7 +172,6 @@ TEST(QelxmlDemo, PlantedLinksAreNotWrittenThrough)
     EXPECT_FALSE(boost::filesystem::is_symlink(folder + "/scene.xml"));
     EXPECT_EQ(RunQelxml({"check", folder + "/scene.xml"}).status, 0);
 }
-#endif
 
 }  // namespace
 }  // namespace qeltest

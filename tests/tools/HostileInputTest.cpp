@@ -58,17 +58,19 @@ protected:
 
 }  // namespace
 
-#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // The material asset file and the blobs are found by name; a link at that
 // name to a file outside the folder is told, never read (not even its size).
 TEST_F(HostileInputTest, FilesFoundByNameAreNotFollowedOutOfTheFolder)
 {
     const std::string secret = m_dir.File("secret");
     WriteText(secret, "QELKORV\x01SECRET-BYTES-8-15 and more");
+#if !defined(_WIN32)
     ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+#endif
     for (const char* name : {"scene.qelkorvane", "scene.qelkorvaneblob"}) {
         boost::filesystem::remove(File(name));
-        ASSERT_EQ(::symlink(secret.c_str(), File(name).c_str()), 0);
+        if (!MakeSymbolicLink(secret, File(name)))
+            GTEST_SKIP() << kNoSymbolicLinks;
     }
     const ToolResult r = RunQelxml({"check", "scene.xml"}, m_scene);
     EXPECT_EQ(r.status, 1);
@@ -80,11 +82,10 @@ TEST_F(HostileInputTest, FilesFoundByNameAreNotFollowedOutOfTheFolder)
     // A link that stays inside the folder is followed, as a "Path" is.
     boost::filesystem::remove(File("scene.qelkorvaneblob"));
     WriteBytes(File("data.bin"), {1, 2, 3});
-    ASSERT_EQ(::symlink("data.bin", File("scene.qelkorvaneblob").c_str()), 0);
+    ASSERT_TRUE(MakeSymbolicLink("data.bin", File("scene.qelkorvaneblob")));
     const ToolResult inside = RunQelxml({"check", "scene.xml"}, m_scene);
     EXPECT_NE(inside.out.find("  scene.qelkorvaneblob: ok (binary data, 3 bytes)\n"), std::string::npos) << inside.out;
 }
-#endif
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #if defined(_WIN32)
 #include <direct.h>
+#include <windows.h>
 #endif
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <boost/filesystem.hpp>
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/JsonValidator.h"
@@ -183,7 +186,6 @@ TEST(QelxmlIds, SideFilesOutsideTheDocumentsFolderAreNotFollowed)
     }
 }
 
-#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // A link is resolved before it is followed: to a file or folder outside, or
 // to a system file, it is not; to a file inside, it is.
 TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
@@ -195,10 +197,18 @@ TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
     MakeFolder(dir.File("outside"));
     WriteBytes(dir.File("outside/secret.qelid"), golden);
     WriteBytes(dir.File("doc/sub/real.qelid"), golden);
-    ASSERT_EQ(symlink("../outside/secret.qelid", dir.File("doc/to-secret.qelid").c_str()), 0);
-    ASSERT_EQ(symlink("../outside", dir.File("doc/to-outside").c_str()), 0);
-    ASSERT_EQ(symlink("/etc/passwd", dir.File("doc/passwd.qelid").c_str()), 0);
-    ASSERT_EQ(symlink("sub/real.qelid", dir.File("doc/inside.qelid").c_str()), 0);
+    if (!MakeSymbolicLink("../outside/secret.qelid", dir.File("doc/to-secret.qelid")))
+        GTEST_SKIP() << kNoSymbolicLinks;
+    boost::system::error_code error;  // a link to a folder is of its own kind on Windows
+    boost::filesystem::create_directory_symlink(boost::filesystem::path("../outside").make_preferred(),
+                                                dir.File("doc/to-outside"), error);
+    ASSERT_FALSE(error) << error.message();
+#if defined(_WIN32)
+    ASSERT_TRUE(MakeSymbolicLink("C:\\Windows\\win.ini", dir.File("doc/passwd.qelid")));
+#else
+    ASSERT_TRUE(MakeSymbolicLink("/etc/passwd", dir.File("doc/passwd.qelid")));
+#endif
+    ASSERT_TRUE(MakeSymbolicLink("sub/real.qelid", dir.File("doc/inside.qelid")));
     struct Case {
         const char* path;
         bool followed;
@@ -217,9 +227,8 @@ TEST(QelxmlIds, SymbolicLinksAreFollowedOnlyInsideTheFolder)
         }
     }
 }
-#endif
 
-#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
+#if !defined(_WIN32)  // POSIX only: it swaps a FIFO in at the side file's name, and no Windows folder holds one
 // The side file is resolved, opened and read as one file: swapping a link to
 // a file outside, or a FIFO, in at its name while ids runs never makes it
 // print the outside file's ids or hang.
@@ -263,26 +272,69 @@ TEST(QelxmlIds, SwappingTheSideFileWhileItIsReadLeadsNowhereElse)
 }
 #endif
 
-#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // Neither the document nor a side file it names is waited for when it is a
-// FIFO: both are refused as no regular file.
+// FIFO: both are refused as no regular file. Windows has no FIFO in a
+// folder: a named pipe that a server holds open without writing stands for
+// it (as a path of its own: a "Path" never names one), and device names,
+// which name the device whatever their folder and extension.
 TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
 {
     TempDir dir;
-    ASSERT_EQ(mkfifo(dir.File("side.qelid").c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo(dir.File("fifo.xml").c_str(), 0600), 0);
+#if defined(_WIN32)
+    const std::string pipe = "\\\\.\\pipe\\qel-test-" + std::to_string(GetCurrentProcessId());
+    HANDLE server[2];
+    for (int i = 0; i < 2; ++i) {
+        server[i] = CreateNamedPipeW(Utf16(pipe + (i ? ".xml" : ".qelid")).c_str(), PIPE_ACCESS_DUPLEX,
+                                     PIPE_TYPE_BYTE | PIPE_WAIT, PIPE_UNLIMITED_INSTANCES, 4096, 4096, 0, nullptr);
+        ASSERT_NE(server[i], INVALID_HANDLE_VALUE);
+    }
+    const std::string side = pipe + ".qelid";
+    const std::string fifo = pipe + ".xml";
+    struct Closer {
+        HANDLE* handles;
+        ~Closer()
+        {
+            CloseHandle(handles[0]);
+            CloseHandle(handles[1]);
+        }
+    } closer{server};
+    const std::vector<std::vector<std::string>> devices = {
+        {"ids", "NUL.xml"}, {"ids", "CON.xml"}, {"ids", "COM1.xml"}, {"dump", "nul.qelid"}};
+    for (const std::vector<std::string>& args : devices) {
+        SCOPED_TRACE(args[1]);
+        const ToolResult r = RunQelxml(args, dir.Path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("qelxml: " + args[1] + ": cannot open: ", 0), 0u) << r.err;
+    }
+    WriteText(dir.File("scene.xml"), "<Scene><SubObjectPersistentIdInfo Path=\"COM1.qelid\"/></Scene>");
+    ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\"error\": \"not followed: "), std::string::npos) << r.out;
+#else
+    const std::string side = "side.qelid";
+    const std::string fifo = "fifo.xml";
+    ASSERT_EQ(mkfifo(dir.File(side).c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.File(fifo).c_str(), 0600), 0);
     WriteText(dir.File("scene.xml"), "<Scene><SubObjectPersistentIdInfo Path=\"side.qelid\"/></Scene>");
     ToolResult r = RunQelxml({"ids", "scene.xml"}, dir.Path());
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("\"error\": \"cannot open: not a regular file\""), std::string::npos) << r.out;
-    r = RunQelxml({"ids", "fifo.xml"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "qelxml: fifo.xml: cannot open: not a regular file\n");
-    r = RunQelxml({"check", "side.qelid", "scene.xml"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out.rfind("side.qelid: cannot open: not a regular file\n", 0), 0u) << r.out;
-}
 #endif
+    r = RunQelxml({"ids", fifo}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+#if defined(_WIN32)
+    // The reason is the C runtime's: its stat finds no file at a pipe's name.
+    const std::string refused = "cannot open: ";
+    EXPECT_EQ(r.err.rfind("qelxml: " + fifo + ": " + refused, 0), 0u) << r.err;
+#else
+    const std::string refused = "cannot open: not a regular file\n";
+    EXPECT_EQ(r.err, "qelxml: " + fifo + ": " + refused);
+#endif
+    r = RunQelxml({"check", side, "scene.xml"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out.rfind(side + ": " + refused, 0), 0u) << r.out;
+}
 
 TEST(QelxmlIds, FilesThatAreNoXmlDocumentSaySo)
 {

@@ -2,12 +2,11 @@
 // whole with its side files, on the demo's scene and damaged copies of it.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <boost/filesystem.hpp>
 
 #include "tests/support/TempDir.h"
 #include "tests/tools/JsonValidator.h"
@@ -237,27 +236,26 @@ TEST_F(SceneCheckTest, DocumentsThatAreNoSceneAreNamedSo)
         << r.out;
 }
 
-#if !defined(_WIN32)  // links and FIFOs: POSIX only (making a link needs a privilege on Windows)
 // A link in the document's folder is followed only when it stays inside.
 TEST_F(SceneCheckTest, SideFileLinksAreFollowedOnlyInside)
 {
-    ASSERT_EQ(mkdir(File("sub").c_str(), 0700), 0);
-    ASSERT_EQ(rename(File("scene.qelid").c_str(), File("sub/real.qelid").c_str()), 0);
-    ASSERT_EQ(symlink("sub/real.qelid", File("scene.qelid").c_str()), 0);
+    boost::filesystem::create_directory(File("sub"));
+    boost::filesystem::rename(File("scene.qelid"), File("sub/real.qelid"));
+    if (!MakeSymbolicLink("sub/real.qelid", File("scene.qelid")))
+        GTEST_SKIP() << kNoSymbolicLinks;
     ToolResult r = Check({"scene.xml"});
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_EQ(r.out, kSoundScene);
 
     WriteBytes(m_dir.File("outside.qelid"), ReadBytes(File("sub/real.qelid")));
-    ASSERT_EQ(unlink(File("scene.qelid").c_str()), 0);
-    ASSERT_EQ(symlink("../outside.qelid", File("scene.qelid").c_str()), 0);
+    ASSERT_TRUE(boost::filesystem::remove(File("scene.qelid")));
+    ASSERT_TRUE(MakeSymbolicLink("../outside.qelid", File("scene.qelid")));
     r = Check({"scene.xml"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("  scene.qelid: not followed: the Path names no file inside the document's folder\n"),
               std::string::npos)
         << r.out;
 }
-#endif
 
 }  // namespace
 }  // namespace qeltest

@@ -1,4 +1,5 @@
 # cmake -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -DCONFIG=... -DLIBDIR=...
+#       [-DBINDIR=... -DWINDOWS=ON] [-DTOOLCHAIN_OPTIONS=-DCMAKE_TOOLCHAIN_FILE=...;...]
 #       -P InstallWithoutPlatform.cmake
 # Configures, builds and installs the library with -DQEL_INSTALL_PLATFORM=OFF,
 # as a host with the real framework does, and checks that the installed tree
@@ -12,8 +13,9 @@ file(REMOVE_RECURSE "${prefix}")
 
 include(${CMAKE_CURRENT_LIST_DIR}/RunStep.cmake)
 
-run("configure" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}" -DCMAKE_CXX_COMPILER=${CXX}
-    -DCMAKE_BUILD_TYPE=${CONFIG} -DQEL_INSTALL_PLATFORM=OFF -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_TOOLS=OFF)
+run("configure" "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${build}" -G "${GENERATOR}" ${TOOLCHAIN_OPTIONS}
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${CONFIG} -DQEL_INSTALL_PLATFORM=OFF -DQEL_BUILD_TESTS=OFF
+    -DQEL_BUILD_TOOLS=OFF)
 run("build" "${CMAKE_COMMAND}" --build "${build}")
 run("install" "${CMAKE_COMMAND}" --install "${build}" --prefix "${prefix}")
 
@@ -28,7 +30,13 @@ if(stand_ins)
     list(JOIN stand_ins "\n  " text)
     message(FATAL_ERROR "QEL_INSTALL_PLATFORM=OFF installed files of the stand-ins:\n  ${text}")
 endif()
-foreach(required "include/qel_xml_util/text/XStr.h" "${LIBDIR}/libqel_xml_util.so.1"
+if(WINDOWS)
+    # The DLL goes with the programs, its import library with the link names.
+    set(library "${BINDIR}/libqel_xml_util.dll" "${LIBDIR}/libqel_xml_util.dll.a")
+else()
+    set(library "${LIBDIR}/libqel_xml_util.so.1")
+endif()
+foreach(required "include/qel_xml_util/text/XStr.h" ${library}
                  "${LIBDIR}/cmake/qel_xml_util/qel_xml_utilConfig.cmake" "${LIBDIR}/pkgconfig/qel_xml_util.pc")
     if(NOT EXISTS "${prefix}/${required}")
         message(FATAL_ERROR "QEL_INSTALL_PLATFORM=OFF left out ${required}")

@@ -46,7 +46,9 @@ void SubObjectPersistentIdMapBuilder::EntryCount(std::uint64_t, std::uint64_t co
     m_map->Reserve(static_cast<std::size_t>(listed));
 }
 
-void SubObjectPersistentIdMapBuilder::Entry(const SubObjectPersistentIdEntry& entry)
+// Flattened: the containers' reservations and insertions, called once or
+// twice per entry, are inlined here.
+[[gnu::flatten]] void SubObjectPersistentIdMapBuilder::Entry(const SubObjectPersistentIdEntry& entry)
 {
     if (entry.listCount == 0)
         return;

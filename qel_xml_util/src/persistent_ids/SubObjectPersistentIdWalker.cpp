@@ -164,8 +164,10 @@ inline std::size_t WholeEntry(WindowedInput& input, SubObjectPersistentIdEntry& 
 
 // The entries for a visitor that takes them whole: each one in the window
 // is decoded from there and handed over at once, any other walked field by
-// field.
-bool WalkWholeEntries(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor, std::uint64_t entries)
+// field. Flattened, as is the counting pass, so that the check of each
+// entry is inlined into the loop that runs once per entry.
+[[gnu::flatten]] bool WalkWholeEntries(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor,
+                                       std::uint64_t entries)
 {
     WindowedInput& input = in.Input();
     SubObjectPersistentIdEntry entry;
@@ -191,7 +193,7 @@ bool WalkWholeEntries(SideFileFieldReader& in, SubObjectPersistentIdVisitor& vis
 // lengths: the number with id lists, or false with the damage that ends the
 // record (found by walking the entries again, field by field, so that it is
 // told as the reporting walk would tell it).
-bool CountListed(SideFileFieldReader& in, std::uint64_t entries, std::uint64_t& listed)
+[[gnu::flatten]] bool CountListed(SideFileFieldReader& in, std::uint64_t entries, std::uint64_t& listed)
 {
     WindowedInput& input = in.Input();
     const std::uint64_t start = in.Offset();

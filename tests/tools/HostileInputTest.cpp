@@ -325,9 +325,14 @@ TEST_F(HostileInputTest, IdsReadsEachSideFileOnce)
     const std::string info = "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"scene.qelid\"/>";
     const std::size_t at = document.find(info);
     ASSERT_NE(at, std::string::npos);
+#if defined(_WIN32)
+    const std::string other = ".\\SCENE.Qelid";  // one file there, however its name is spelt
+#else
+    const std::string other = "./scene.qelid";
+#endif
     std::string copies;
     for (int i = 0; i < 99; ++i)
-        copies += info + "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"./scene.qelid\"/>";
+        copies += info + "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"" + other + "\"/>";
     document.insert(at, copies);
     WriteText(File("many.xml"), document);
     const ToolResult r = RunQelxml({"ids", "many.xml"}, m_scene);

@@ -1,21 +1,15 @@
 #include "inspect/CheckCommand.h"
 
-#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 #include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 
-#include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -27,6 +21,7 @@
 
 #include "common/CommandLine.h"
 #include "common/Text.h"
+#include "inspect/FileIdentity.h"
 #include "inspect/FileKind.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
@@ -291,38 +286,6 @@ struct FileCheck {
     std::vector<PartLine> parts;
 };
 
-// The file a path names, whatever the way it is named: two operands (or an
-// operand and a scene's side file) that name one file check it once. Empty
-// when it names none.
-#if defined(_WIN32)
-// Windows: the volume and the file's index on it, as the file system tells
-// them (a path's text does not: names differ in case, in separators, in
-// short forms).
-std::string Identity(const std::string& path)
-{
-    const HANDLE file = CreateFileW(QEL::UTF16String(QEL::UTF8String(path)).Value(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return std::string();
-    BY_HANDLE_FILE_INFORMATION information;
-    const bool known = GetFileInformationByHandle(file, &information) != 0;
-    CloseHandle(file);
-    if (!known)
-        return std::string();
-    const std::uint64_t index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
-    return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
-}
-#else
-// With links, "." and ".." resolved.
-std::string Identity(const std::string& path)
-{
-    boost::system::error_code error;
-    const boost::filesystem::path resolved = boost::filesystem::canonical(path, error);
-    return error ? std::string() : resolved.string();
-}
-#endif
-
 FileCheck CheckOne(const std::string& path, const std::string& formatName, SideFileFormat forced,
                    const DocumentLimits& limits)
 {
@@ -443,7 +406,7 @@ int RunCheck(const std::vector<std::string>& args)
             if (done[i] || scene != scenes)
                 continue;
             done[i] = true;
-            const std::string identity = PathProblem(paths[i]).empty() ? Identity(paths[i]) : std::string();
+            const std::string identity = PathProblem(paths[i]).empty() ? FileIdentity(paths[i]) : std::string();
             const auto same = identity.empty() ? byIdentity.end() : byIdentity.find(identity);
             const auto part = identity.empty() ? partOf.end() : partOf.find(identity);
             if (same != byIdentity.end()) {
@@ -456,7 +419,7 @@ int RunCheck(const std::vector<std::string>& args)
                 if (!identity.empty())
                     byIdentity.emplace(identity, i);
                 for (const PartLine& p : checks[i].parts) {
-                    const std::string file = p.file.empty() ? std::string() : Identity(p.file);
+                    const std::string file = p.file.empty() ? std::string() : FileIdentity(p.file);
                     if (!file.empty())
                         partOf.emplace(file, std::make_pair(i, p.verdict));
                 }

@@ -21,6 +21,7 @@
 #include "side_files/WindowedInput.h"
 
 #include "common/CommandLine.h"
+#include "inspect/FileIdentity.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
 #include "inspect/SideFileListing.h"
@@ -139,7 +140,8 @@ int RunIds(const std::vector<std::string>& args)
 
     json.Key("sideFiles");
     json.BeginArray();
-    // The side files read so far, by their resolved path: each is read once.
+    // The side files read so far, by the file their resolved path names
+    // (on Windows "Scene.QELID" names "scene.qelid"): each is read once.
     std::map<std::string, std::string> read;
     for (DOMElement* element : scene.Named("SubObjectPersistentIdInfo")) {
         if (json.Stopped())
@@ -151,7 +153,13 @@ int RunIds(const std::vector<std::string>& args)
             json.String(link.path);
         else
             json.Null();
-        const auto earlier = link.file ? read.find(link.resolved) : read.end();
+        std::string identity;
+        if (link.file) {
+            identity = FileIdentity(link.resolved);
+            if (identity.empty())
+                identity = link.resolved;
+        }
+        const auto earlier = link.file ? read.find(identity) : read.end();
         if (earlier != read.end()) {
             json.Key("sameFileAs");
             json.String(earlier->second);
@@ -159,7 +167,7 @@ int RunIds(const std::vector<std::string>& args)
             continue;
         }
         if (link.file)
-            read.emplace(link.resolved, link.path);
+            read.emplace(identity, link.path);
         if (!link.file) {
             json.Key("error");
             json.String(link.error);

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -413,21 +411,22 @@ TEST_F(SideFileReplaceTest, ATargetTheProcessCouldNotWriteIsRefused)
     for (const WriterKind& kind : Kinds()) {
         SCOPED_TRACE(kind.name);
         const std::string folder = Folder(kind);
-        const std::wstring target = U16(folder + "/" + kind.target).Str();
+        const std::string target = folder + "/" + kind.target;
         ASSERT_TRUE(kind.write(folder, 1, true));
-        const Bytes before = ReadBytes(folder + "/" + kind.target);
+        const Bytes before = ReadBytes(target);
 
-        ASSERT_NE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+        ASSERT_TRUE(SetReadOnly(target, true));
         EXPECT_EQ(WriteOutcomeOf(kind.write(folder, 2, true), folder, kind.target, before), 0)
             << "read-only; 1: replaced, 2: changed, 4: temporary left";
-        EXPECT_NE(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
-        ASSERT_NE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+        EXPECT_EQ(boost::filesystem::status(target).permissions() & boost::filesystem::owner_write,
+                  boost::filesystem::no_perms)
+            << "still read-only";
+        ASSERT_TRUE(SetReadOnly(target, false));
 
-        HANDLE held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        HeldOpen held(target);
+        ASSERT_TRUE(held.IsOpen());
         const int found = WriteOutcomeOf(kind.write(folder, 2, true), folder, kind.target, before);
-        CloseHandle(held);
+        held.Close();
         EXPECT_EQ(found, 0) << "held open; 1: replaced, 2: changed, 4: temporary left";
 
         EXPECT_TRUE(kind.write(folder, 2, true)) << "writable and free again";

@@ -15,9 +15,7 @@
 #include <string>
 #include <vector>
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -286,22 +284,20 @@ TEST_F(WriterFaultTest, ATargetMadeReadOnlyOrHeldOpenBeforeTheCloseStays)
         for (bool readOnly : {true, false}) {
             SCOPED_TRACE(std::string(kind.name) + (readOnly ? ", read-only" : ", held open"));
             const std::string folder = FolderWithPrevious(kind.target);
-            const std::wstring target = U16(folder + "/" + kind.target).Str();
-            HANDLE held = INVALID_HANDLE_VALUE;
+            const std::string target = folder + "/" + kind.target;
+            std::unique_ptr<HeldOpen> held;
             const bool closed = kind.write(folder, 3, -1, [&](int i) {
                 if (i != 3)
                     return;
                 if (readOnly) {
-                    ASSERT_NE(SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+                    ASSERT_TRUE(SetReadOnly(target, true));
                 } else {
-                    held = CreateFileW(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-                    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+                    held.reset(new HeldOpen(target));
+                    ASSERT_TRUE(held->IsOpen());
                 }
             });
-            if (held != INVALID_HANDLE_VALUE)
-                CloseHandle(held);
-            SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
+            held.reset();
+            ASSERT_TRUE(SetReadOnly(target, false));
             EXPECT_EQ(WriteOutcomeOf(closed, folder, kind.target, kPrevious), 0)
                 << "1: replaced, 2: previous file changed, 4: temporary left";
             EXPECT_TRUE(kind.write(folder, 3, -1, [](int) {})) << "the target is free again";

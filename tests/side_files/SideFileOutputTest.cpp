@@ -20,9 +20,7 @@
 #include "side_files/SideFileOutput.h"
 #include "tests/support/TempDir.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#else
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -251,10 +249,9 @@ TEST(ReplacingFileTest, ReplacementsWindowsRefusesKeepThePreviousFileAndNoTempor
 {
     qeltest::TempDir dir;
     const std::string target = dir.File("side \xC3\xA9.qelid");
-    const std::wstring wide = U16(target).Str();
     qeltest::WriteBytes(target, Bytes{'o', 'l', 'd'});
 
-    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    ASSERT_TRUE(qeltest::SetReadOnly(target, true));
     {
         QEL::ReplacingFile file(U16(target));
         EXPECT_FALSE(file.IsOpen());
@@ -263,11 +260,10 @@ TEST(ReplacingFileTest, ReplacementsWindowsRefusesKeepThePreviousFileAndNoTempor
     }
     EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(qeltest::FolderNames(dir.Path()).size(), 1u);
-    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+    ASSERT_TRUE(qeltest::SetReadOnly(target, false));
 
-    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    qeltest::HeldOpen held(target);
+    ASSERT_TRUE(held.IsOpen());
     {
         QEL::ReplacingFile file(U16(target));
         ASSERT_TRUE(file.IsOpen());
@@ -275,7 +271,7 @@ TEST(ReplacingFileTest, ReplacementsWindowsRefusesKeepThePreviousFileAndNoTempor
         EXPECT_FALSE(file.Commit());
         EXPECT_TRUE(file.Failed());
     }
-    CloseHandle(held);
+    held.Close();
     EXPECT_EQ(qeltest::ReadBytes(target), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(qeltest::FolderNames(dir.Path()).size(), 1u);
 

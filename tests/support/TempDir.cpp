@@ -10,6 +10,8 @@
 #include <boost/filesystem.hpp>
 
 #if defined(_WIN32)
+#include <windows.h>
+
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 #endif
@@ -110,6 +112,36 @@ std::vector<std::string> FolderNames(const std::string& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
+
+#if defined(_WIN32)
+bool SetReadOnly(const std::string& path, bool readOnly)
+{
+    return SetFileAttributesW(QEL::UTF16String(QEL::UTF8String(path)).Value(),
+                              readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
+}
+
+HeldOpen::HeldOpen(const std::string& path)
+    : m_handle(CreateFileW(QEL::UTF16String(QEL::UTF8String(path)).Value(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+{}
+
+HeldOpen::~HeldOpen()
+{
+    Close();
+}
+
+bool HeldOpen::IsOpen() const
+{
+    return m_handle != INVALID_HANDLE_VALUE;
+}
+
+void HeldOpen::Close()
+{
+    if (IsOpen())
+        CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+}
+#endif
 
 std::vector<std::uint8_t> Hex(const std::string& text)
 {

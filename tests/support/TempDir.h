@@ -35,6 +35,28 @@ bool MakeSymbolicLink(const std::string& to, const std::string& at);
 extern const char* const kNoSymbolicLinks;
 /// The names in `folder`, sorted; a left-over temporary file shows here.
 std::vector<std::string> FolderNames(const std::string& folder);
+#if defined(_WIN32)
+/// Sets or clears the read-only attribute of `path`; false when refused.
+bool SetReadOnly(const std::string& path, bool readOnly);
+
+/// The file at `path` held open for reading as another process reading it
+/// would hold it: sharing reading only, neither writing nor deletion, which
+/// Windows then refuses to anyone. Released by Close() or at the end.
+class HeldOpen {
+public:
+    explicit HeldOpen(const std::string& path);
+    ~HeldOpen();
+    HeldOpen(const HeldOpen&) = delete;
+    HeldOpen& operator=(const HeldOpen&) = delete;
+
+    bool IsOpen() const;
+    void Close();
+
+private:
+    void* m_handle;
+};
+#endif
+
 /// Bytes from hexadecimal text; spaces and '|' are ignored.
 std::vector<std::uint8_t> Hex(const std::string& text);
 

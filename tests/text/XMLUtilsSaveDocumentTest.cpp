@@ -18,10 +18,6 @@
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 using QEL::UTF16String;
 using QEL::UTF8String;
 using QEL::XMLUtils;
@@ -175,19 +171,17 @@ TEST_F(SaveDocumentTest, FullDiskAtAnyPointIsReportedAndKeepsThePreviousFile)
 TEST_F(SaveDocumentTest, ADocumentWindowsWillNotReplaceStays)
 {
     const std::string path = dir.File("scene.xml");
-    const std::wstring wide = U16(path).Str();
     WriteBytes(path, {'o', 'l', 'd'});
     Scene scene(1);
-    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_READONLY), 0);
+    ASSERT_TRUE(SetReadOnly(path, true));
     EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), U16(path)));
-    ASSERT_NE(SetFileAttributesW(wide.c_str(), FILE_ATTRIBUTE_NORMAL), 0);
+    ASSERT_TRUE(SetReadOnly(path, false));
     EXPECT_EQ(Text(ReadBytes(path)), "old");
 
-    HANDLE held = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    HeldOpen held(path);
+    ASSERT_TRUE(held.IsOpen());
     const bool saved = XMLUtils::SaveDocument(scene.Doc(), U16(path));
-    CloseHandle(held);
+    held.Close();
     EXPECT_FALSE(saved);
     EXPECT_EQ(Text(ReadBytes(path)), "old");
     EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"scene.xml"});

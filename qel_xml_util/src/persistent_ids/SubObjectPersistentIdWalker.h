@@ -7,12 +7,14 @@
 namespace QEL {
 
 /// Walks a ".qelid" file front to back, handing every field to a visitor
-/// (see SubObjectPersistentIdFile for the layout). Every count and length is
-/// checked against the bytes left before it is used, so no loop outlasts
-/// the file. Damage is the first field the file does not hold in full, a
-/// body count of 0 in front of body records, or bytes after the last body
-/// record; the walk ends there. A body or data id that is empty is no
-/// damage: the record is read like any other. Internal to the library.
+/// (see SubObjectPersistentIdFile for the layout), or, to a visitor that
+/// takes them so, each entry that lies whole in the input's window in one
+/// call. Every count and length is checked against the bytes left before
+/// it is used, so no loop outlasts the file. Damage is the first field the
+/// file does not hold in full, a body count of 0 in front of body records,
+/// or bytes after the last body record; the walk ends there. A body or data
+/// id that is empty is no damage: the record is read like any other.
+/// Internal to the library.
 class SubObjectPersistentIdWalker {
 public:
     /// True when the file was whole: every body record its count announced,

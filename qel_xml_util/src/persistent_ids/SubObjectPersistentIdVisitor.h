@@ -66,7 +66,7 @@ public:
     virtual bool CountsListedEntries() const { return false; }
     /// Whether an entry that lies whole in the window is to be handed over
     /// in one Entry() call in place of its field calls (BeginEntry() to
-    /// EndEntry()); Stopped() is then asked before each body and entry only.
+    /// EndEntry()), Stopped() being asked before it as before any entry.
     /// An entry that is not all there, or is larger than the window, still
     /// comes field by field, so damage is told as for any visitor.
     virtual bool TakesWholeEntries() const { return false; }

@@ -25,7 +25,9 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
 #include "side_files/FileSystemName.h"
+#include "side_files/InputFile.h"
 #include "side_files/ReplacingFile.h"
+#include "text/DocumentLoader.h"
 
 namespace QEL {
 
@@ -289,6 +291,13 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
     path = FromHostPath(file);
 #endif
     return true;
+}
+
+LoadedDocument XMLUtils::LoadDocument(const UTF16String& path, const DocumentLoadOptions& options)
+{
+    InputFile file(path);
+    DocumentLoader::Result result = DocumentLoader(options, DocumentShape::kOptionMembers).Load(file);
+    return LoadedDocument(result.document.release(), result.failure, std::move(result.reason));
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <boost/filesystem.hpp>
 
@@ -115,10 +116,6 @@ TEST_F(InsideFolderTest, WindowsPathsOutsideTheFolderOrNotFilesAreRefused)
         "\\\\?\\C:\\x",
         "b\\c.qelid:stream",
         "model.qelid::$DATA",
-        "CON",
-        "nul.txt",
-        "sub\\COM1.qelid",
-        "lpt9",
         "Aux .qelid",
         "model.qelid.",
         "model.qelid ",
@@ -130,13 +127,45 @@ TEST_F(InsideFolderTest, WindowsPathsOutsideTheFolderOrNotFilesAreRefused)
         EXPECT_FALSE(Inside(path, resolved)) << path;
         EXPECT_EQ(resolved, "untouched") << path;
     }
+    // Every name Windows reserves for a device, in both cases, alone, with
+    // an extension and in a sub-folder: the superscript digits are U+00B9,
+    // U+00B2 and U+00B3.
+    std::vector<std::string> devices = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+    for (const char* port : {"COM", "LPT"}) {
+        for (char digit = '0'; digit <= '9'; ++digit)
+            devices.push_back(port + std::string(1, digit));
+        for (const char* superscript : {"\xc2\xb9", "\xc2\xb2", "\xc2\xb3"})
+            devices.push_back(port + std::string(superscript));
+    }
+    for (const std::string& device : devices) {
+        std::string lower = device;
+        for (char& c : lower)
+            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        for (const std::string& name : {device, lower}) {
+            for (const std::string& path : {name, name + ".qelid", "sub\\" + name + ".x.y", "sub/" + name}) {
+                std::string resolved;
+                EXPECT_FALSE(Inside(path, resolved)) << path;
+                EXPECT_EQ(resolved, "untouched") << path;
+            }
+        }
+    }
     const struct {
         const char* path;
         const char* resolved;
     } accepted[] = {
-        {"sub\\part.qelid", "sub\\part.qelid"},    {"sub/part.qelid", "sub\\part.qelid"},
-        {".\\sub/..\\model.qelid", "model.qelid"}, {"COM10.qelid", "COM10.qelid"},
-        {"console.qelid", "console.qelid"},        {"..model.qelid", "..model.qelid"},
+        {"sub\\part.qelid", "sub\\part.qelid"},
+        {"sub/part.qelid", "sub\\part.qelid"},
+        {".\\sub/..\\model.qelid", "model.qelid"},
+        {"COM10.qelid", "COM10.qelid"},
+        {"console.qelid", "console.qelid"},
+        {"..model.qelid", "..model.qelid"},
+        {"CONIN.qelid", "CONIN.qelid"},
+        {"COM\xc2\xb9\xc2\xb9", "COM\xc2\xb9\xc2\xb9"},
+        {"LPT\xc2\xb4", "LPT\xc2\xb4"},
+        // The folder is named without regard to case, and answered as it
+        // was resolved.
+        {"..\\DOC\\model.qelid", "model.qelid"},
+        {"../Doc/Sub/part.qelid", "Sub\\part.qelid"},
     };
     for (const auto& c : accepted) {
         std::string resolved;

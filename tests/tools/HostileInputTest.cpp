@@ -312,6 +312,21 @@ TEST_F(HostileInputTest, DocumentsBeyondTheLimitsAreRefusedBeforeParsing)
     EXPECT_EQ(r.out, "many.xml: refused: the document has more than 1000000 nodes (elements, attributes, texts, "
                      "comments; --max-nodes sets the limit)\n");
     EXPECT_EQ(RunQelxml({"check", "--max-nodes", "x", "many.xml"}, m_scene).status, 2);
+
+    // Only UTF-8 and UTF-16 are read: a document in another encoding would
+    // be counted in one and parsed in another.
+    const struct {
+        const char* encoding;
+        std::string document;
+    } others[] = {{"UTF-7", "<?xml version=\"1.0\" encoding=\"UTF-7\"?>+ADw-S/+AD4-"},
+                  {"UTF-32LE", std::string("\xff\xfe\0\0<\0\0\0S\0\0\0/\0\0\0>\0\0\0", 20)}};
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.encoding);
+        WriteText(File("other.xml"), other.document);
+        EXPECT_EQ(RunQelxml({"check", "other.xml"}, m_scene).out,
+                  std::string("other.xml: refused: the document is encoded in ") + other.encoding +
+                      "; only UTF-8 and UTF-16 documents are read\n");
+    }
 }
 
 // `ids` reads a side file once however many elements point to it.

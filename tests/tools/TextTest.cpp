@@ -33,6 +33,13 @@ TEST(QelxmlText, PrintableEscapesEveryControlCharacterAndNothingElse)
         {"stray continuation", "a\x9b", "a\\x9b"},
         {"C1 cut short", "a\xc2", "a\\xc2"},
         {"overlong ESC", "\xc0\x9b", "\\xc0\\x9b"},
+        // Bidirectional controls: drawn as nothing, they reorder the line.
+        {"RLO (U+202E)", "a\xe2\x80\xaegpj.xml", "a\\xe2\\x80\\xaegpj.xml"},
+        {"isolates (U+2066 to U+2069)", "\xe2\x81\xa6\xe2\x81\xa7\xe2\x81\xa8\xe2\x81\xa9",
+         "\\xe2\\x81\\xa6\\xe2\\x81\\xa7\\xe2\\x81\\xa8\\xe2\\x81\\xa9"},
+        {"embeddings and marks", "\xe2\x80\xaa\xe2\x80\x8f\xd8\x9c", "\\xe2\\x80\\xaa\\xe2\\x80\\x8f\\xd8\\x9c"},
+        {"neighbours of the bidi controls", "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b",
+         "\xe2\x80\xa9\xe2\x80\xaf\xe2\x81\xa5\xe2\x81\xaa\xd8\x9b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -48,13 +55,13 @@ TEST(QelxmlText, JsonStringsEscapeC1Controls)
     ASSERT_NE(out, nullptr);
     {
         qelxml::JsonWriter json(out);
-        json.String("a\xc2\x9b\x1b\xc2\xa0");
+        json.String("a\xc2\x9b\x1b\xc2\xa0\xe2\x80\xae\xe2\x81\xa9");
     }
     std::rewind(out);
     char buffer[64] = {};
     const std::size_t read = std::fread(buffer, 1, sizeof buffer - 1, out);
     std::fclose(out);
-    EXPECT_EQ(std::string(buffer, read), "\"a\\u009b\\u001b\xc2\xa0\"");
+    EXPECT_EQ(std::string(buffer, read), "\"a\\u009b\\u001b\xc2\xa0\\u202e\\u2069\"");
 }
 
 }  // namespace

@@ -25,7 +25,13 @@
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
 #include "side_files/FileSystemName.h"
+#include "side_files/InputFile.h"
 #include "side_files/ReplacingFile.h"
+#include "text/DocumentLoader.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace QEL {
 
@@ -172,8 +178,10 @@ wchar_t Upper(wchar_t c)
     return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
 }
 
-// A name Windows reserves for a device in every folder: CON, PRN, AUX, NUL,
-// COM1-COM9 and LPT1-LPT9, whatever follows a '.' and in any case.
+// A name Windows reserves for a device in every folder, whatever follows a
+// '.' and in any case: CON, PRN, AUX, NUL, the consoles CONIN$ and CONOUT$,
+// and COM and LPT followed by a digit 0-9 or a superscript 1, 2 or 3 (which
+// Windows' naming rules reserve too).
 bool IsDeviceName(const wchar_t* begin, const wchar_t* end)
 {
     const wchar_t* stem = begin;
@@ -182,17 +190,32 @@ bool IsDeviceName(const wchar_t* begin, const wchar_t* end)
     while (stem != begin && stem[-1] == L' ')
         --stem;
     const std::size_t length = static_cast<std::size_t>(stem - begin);
-    static const wchar_t* const kThree[] = {L"CON", L"PRN", L"AUX", L"NUL"};
-    if (length == 3) {
-        for (const wchar_t* name : kThree)
-            if (Upper(begin[0]) == name[0] && Upper(begin[1]) == name[1] && Upper(begin[2]) == name[2])
-                return true;
+    static const wchar_t* const kNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (const wchar_t* name : kNames) {
+        std::size_t i = 0;
+        while (i < length && name[i] && Upper(begin[i]) == name[i])
+            ++i;
+        if (i == length && !name[i])
+            return true;
     }
-    if (length == 4 && begin[3] >= L'1' && begin[3] <= L'9') {
-        const wchar_t a = Upper(begin[0]), b = Upper(begin[1]), c = Upper(begin[2]);
-        return (a == L'C' && b == L'O' && c == L'M') || (a == L'L' && b == L'P' && c == L'T');
+    if (length == 4) {
+        const wchar_t a = Upper(begin[0]), b = Upper(begin[1]), c = Upper(begin[2]), digit = begin[3];
+        const bool port = (a == L'C' && b == L'O' && c == L'M') || (a == L'L' && b == L'P' && c == L'T');
+        const bool number =
+            (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
+        return port && number;
     }
     return false;
+}
+
+// Whether two parts of a path name the same on Windows, where names do not
+// differ by case.
+bool SamePart(const boost::filesystem::path& a, const boost::filesystem::path& b)
+{
+    const std::wstring& x = a.native();
+    const std::wstring& y = b.native();
+    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
+           CSTR_EQUAL;
 }
 
 // Whether Windows reads `relative` as names below the folder it is joined
@@ -261,9 +284,17 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
     // Inside: the folder's components, then at least one more that is a name.
     auto f = file.begin();
     for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
+#if defined(_WIN32)
+        if (f == file.end() || !SamePart(*f, *d))
+            return false;
+#else
         if (f == file.end() || !(*f == *d))
             return false;
+#endif
     }
+#if defined(_WIN32)
+    const auto below = f;
+#endif
     bool named = false;
     for (; f != file.end(); ++f) {
         if (*f == "..")
@@ -282,13 +313,23 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
             return false;
     }
 #if defined(_WIN32)
-    // One separator throughout: canonical() keeps the '/' it was given.
-    boost::filesystem::path native = file;
+    // The folder as it was resolved, whatever case the "Path" spelt it in,
+    // and one separator throughout: canonical() keeps the '/' it was given.
+    boost::filesystem::path native = folder;
+    for (auto part = below; part != file.end(); ++part)
+        native /= *part;
     path = FromHostPath(native.make_preferred());
 #else
     path = FromHostPath(file);
 #endif
     return true;
+}
+
+LoadedDocument XMLUtils::LoadDocument(const UTF16String& path, const DocumentLoadOptions& options)
+{
+    InputFile file(path);
+    DocumentLoader::Result result = DocumentLoader(options, DocumentShape::kOptionMembers).Load(file);
+    return LoadedDocument(result.document.release(), result.failure, std::move(result.reason));
 }
 
 namespace {

@@ -58,6 +58,16 @@ bool IsControl(const unsigned char* p, std::size_t length)
     return length == 2 && p[0] == 0xC2 && p[1] < 0xA0;
 }
 
+bool IsBidiControl(const unsigned char* p, std::size_t length)
+{
+    if (length == 2)
+        return p[0] == 0xD8 && p[1] == 0x9C;
+    if (length != 3 || p[0] != 0xE2)
+        return false;
+    return (p[1] == 0x80 && (p[2] == 0x8E || p[2] == 0x8F || (p[2] >= 0xAA && p[2] <= 0xAE))) ||
+           (p[1] == 0x81 && p[2] >= 0xA6 && p[2] <= 0xA9);
+}
+
 bool IsUtf8(const std::string& text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
@@ -78,7 +88,7 @@ std::string Printable(const std::string& text)
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t at = 0; at < text.size();) {
         const std::size_t length = Utf8SequenceLength(bytes + at, text.size() - at);
-        if (length == 0 || IsControl(bytes + at, length)) {
+        if (length == 0 || IsControl(bytes + at, length) || IsBidiControl(bytes + at, length)) {
             for (std::size_t i = 0; i < (length == 0 ? 1 : length); ++i, ++at) {
                 line += "\\x";
                 line += kDigits[bytes[at] >> 4];

@@ -17,7 +17,8 @@ std::string Utf8(const XMLCh* text);
 std::string Narrow(const QEL::UTF16String& text);
 /// `text` as it may be shown on a terminal, on one line: every byte below
 /// 0x20, 0x7F, both bytes of a C1 control (U+0080 to U+009F, which a
-/// terminal may take as ESC sequences: U+009B is CSI) and every byte that is
+/// terminal may take as ESC sequences: U+009B is CSI), every byte of a
+/// bidirectional control (IsBidiControl) and every byte that is
 /// not part of well-formed UTF-8 written as "\xNN" (a backslash itself stays
 /// as it is). Every path and every text
 /// from a file or the command line goes through it before it is printed
@@ -30,6 +31,11 @@ std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left);
 /// True when the well-formed sequence of `length` bytes at `p` is a control
 /// character: C0 (below U+0020), DEL or C1 (U+0080 to U+009F).
 bool IsControl(const unsigned char* p, std::size_t length);
+/// True when the well-formed sequence of `length` bytes at `p` is a
+/// bidirectional control: U+061C, U+200E, U+200F, U+202A to U+202E and
+/// U+2066 to U+2069. A terminal draws none of them, but each may reorder
+/// what follows on its line (a name that shows as another).
+bool IsBidiControl(const unsigned char* p, std::size_t length);
 /// True when the bytes are well-formed UTF-8.
 bool IsUtf8(const std::string& text);
 /// Why the tool does not take `path` as a file name, or empty when it does:

@@ -33,7 +33,6 @@
 
 #include "demo/DemoScene.h"
 #include "demo/SampleScene.h"
-#include "inspect/SafeXmlParser.h"
 
 using namespace xercesc;
 using QEL::Color;
@@ -159,8 +158,8 @@ void WriteBack(QEL::XMLBrep& brep)
 // its interfaces only.
 void DemoModelObjects(const DemoContext&)
 {
-    SafeXmlParser parser;
-    DOMDocument* doc = parser.ParseMemory(kSampleScene, kSampleSceneLength);
+    const QEL::DocumentLoader::Result sample = ParseSampleScene();
+    DOMDocument* doc = sample.document.get();
     if (!doc || !doc->getDocumentElement()) {
         std::printf("== Model objects ==\nthe scene does not parse\n");
         return;

@@ -23,8 +23,6 @@
 #include "qel_xml_util/text/XStr.h"
 
 #include "demo/DemoScene.h"
-#include "inspect/SafeXmlParser.h"
-#include "side_files/InputFile.h"
 
 using namespace xercesc;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -117,12 +115,11 @@ bool DemoPersistentIds(const DemoContext& context)
     }
     std::printf("wrote %s and its side file\n", Printable(documentPath).c_str());
 
-    SafeXmlParser parser;
-    QEL::InputFile file(documentPath);
-    DOMDocument* parsed = file.IsOpen() ? parser.Parse(file) : nullptr;
-    DOMElement* parsedRoot = parsed ? parsed->getDocumentElement() : nullptr;
+    // Read back as a document from anywhere: the library's safe load.
+    const QEL::LoadedDocument parsed = QEL::XMLUtils::LoadDocument(documentPath16);
+    DOMElement* parsedRoot = parsed ? parsed.Document()->getDocumentElement() : nullptr;
     if (!parsedRoot) {
-        FileError(documentPath, "cannot read back: " + (file.IsOpen() ? parser.Error() : file.Error()));
+        FileError(documentPath, "cannot read back: " + parsed.Reason());
         return false;
     }
 
@@ -140,9 +137,13 @@ bool DemoPersistentIds(const DemoContext& context)
         std::printf("no SubObjectPersistentIdInfo element\n\n");
         return false;
     }
-    UTF16String sidePath = QEL::XMLUtils::GetFilePath(info, documentPath16);
+    // The checked load: only a file inside the document's folder, opened
+    // without following a link.
+    UTF16String sidePath;
+    if (!QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, documentPath16, sidePath))
+        sidePath = UTF16String(u"(outside the document's folder)");
     std::map<UTF8String, EditableDataIdToPersistentIdMap*> maps;
-    bool loaded = reader.LoadSubObjectPersistentIds(sidePath, maps);
+    bool loaded = reader.LoadSubObjectPersistentIds(info, documentPath16, maps);
     std::printf("side file %s (Path=\"%s\"): %s, %zu bodies\n", Printable(Narrow(sidePath)).c_str(),
                 Printable(Utf8(info->getAttribute(XStr("Path").unicodeForm()))).c_str(),
                 loaded ? "loaded" : "not loaded", maps.size());

@@ -34,8 +34,6 @@
 
 #include "demo/DemoScene.h"
 #include "demo/SampleScene.h"
-#include "inspect/SafeXmlParser.h"
-#include "side_files/InputFile.h"
 
 using namespace xercesc;
 using QEL::UTF16String;
@@ -310,10 +308,10 @@ bool RunTranslatorDemo(const DemoContext& context)
     std::printf("qelxml demo: a translator writes a sample scene and reads it back\n");
     std::printf("folder: %s\n\n", Printable(context.dir).c_str());
 
-    SafeXmlParser sourceParser;
-    DOMDocument* source = sourceParser.ParseMemory(kSampleScene, kSampleSceneLength);
+    const QEL::DocumentLoader::Result sample = ParseSampleScene();
+    DOMDocument* source = sample.document.get();
     if (!source) {
-        std::fprintf(stderr, "qelxml: the sample scene does not parse: %s\n", sourceParser.Error().c_str());
+        std::fprintf(stderr, "qelxml: the sample scene does not parse: %s\n", sample.reason.c_str());
         return false;
     }
     Scene out = ReadScene(source->getDocumentElement());
@@ -399,15 +397,12 @@ bool RunTranslatorDemo(const DemoContext& context)
 
     // Reading: the document parsed as any untrusted file, then each side file
     // found the way a translator finds it.
-    SafeXmlParser backParser;
-    QEL::InputFile documentFile(documentPath);
-    DOMDocument* parsed = documentFile.IsOpen() ? backParser.Parse(documentFile) : nullptr;
+    const QEL::LoadedDocument parsed = QEL::XMLUtils::LoadDocument(document16);
     if (!parsed) {
-        FileError(documentPath,
-                  "cannot read back: " + (documentFile.IsOpen() ? backParser.Error() : documentFile.Error()));
+        FileError(documentPath, "cannot read back: " + parsed.Reason());
         return false;
     }
-    DOMElement* backRoot = parsed->getDocumentElement();
+    DOMElement* backRoot = parsed.Document()->getDocumentElement();
     Scene back = ReadScene(backRoot);
 
     // A load that fails leaves out what it would have read: the comparison
@@ -429,7 +424,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     QEL::SubObjectPersistentIdReader idReader;
     std::vector<DOMElement*> infos = Children(backRoot, "SubObjectPersistentIdInfo");
     if (!infos.empty())
-        (void)idReader.LoadSubObjectPersistentIds(QEL::XMLUtils::GetFilePath(infos[0], document16), maps);
+        (void)idReader.LoadSubObjectPersistentIds(infos[0], document16, maps);
     for (auto& brep : back.bodies) {
         auto found = maps.find(brep->Id());
         if (found != maps.end())

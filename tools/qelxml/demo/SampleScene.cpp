@@ -43,3 +43,13 @@ const char kSampleScene[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 const std::size_t kSampleSceneLength = sizeof kSampleScene - 1;
 
 }  // namespace qelxml
+
+namespace qelxml {
+
+QEL::DocumentLoader::Result ParseSampleScene()
+{
+    return QEL::DocumentLoader(QEL::DocumentLoadOptions(), QEL::DocumentShape::kOptionMembers)
+        .Parse(reinterpret_cast<const unsigned char*>(kSampleScene), kSampleSceneLength);
+}
+
+}  // namespace qelxml

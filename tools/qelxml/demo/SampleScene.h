@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "text/DocumentLoader.h"
+
 namespace qelxml {
 
 /// The model the translator exports, as its source hands it over: a render
@@ -11,5 +13,8 @@ namespace qelxml {
 extern const char kSampleScene[];
 /// Length of kSampleScene, without the closing zero.
 extern const std::size_t kSampleSceneLength;
+
+/// kSampleScene parsed, by the rules of any document.
+QEL::DocumentLoader::Result ParseSampleScene();
 
 }  // namespace qelxml

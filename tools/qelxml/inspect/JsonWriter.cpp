@@ -157,8 +157,10 @@ void JsonWriter::Quoted(const std::string& utf8, std::uint64_t length)
         } else if (c == '"' || c == '\\') {
             Put('\\');
             Put(static_cast<char>(c));
-        } else if (IsControl(p, sequence)) {
-            const unsigned code = sequence == 1 ? c : p[1];
+        } else if (IsControl(p, sequence) || IsBidiControl(p, sequence)) {
+            unsigned code = sequence == 1 ? c : c & (0xFF >> (sequence + 1));
+            for (std::size_t i = 1; i < sequence; ++i)
+                code = (code << 6) | (p[i] & 0x3F);
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", code);
             Put(escape, 6);

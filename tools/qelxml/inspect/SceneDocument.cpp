@@ -10,6 +10,7 @@
 #include "side_files/ByteOrder.h"
 #include "side_files/WindowedInput.h"
 
+#include "common/CommandLine.h"
 #include "common/Text.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SideFileListing.h"
@@ -59,6 +60,28 @@ std::string WhatItIs(QEL::InputFile& file)
 
 }  // namespace
 
+const QEL::DocumentShape::LimitNames kToolLimitNames = {"the tool reads", "--max-nodes", "--max-attributes",
+                                                        "--max-names"};
+
+bool LimitsFromOptions(const std::string& nodes, const std::string& attributes, const std::string& names,
+                       DocumentLimits& limits, std::string& badOption)
+{
+    const struct {
+        const std::string& text;
+        std::uint64_t& limit;
+        const char* option;
+    } options[] = {{nodes, limits.nodes, "--max-nodes"},
+                   {attributes, limits.attributesPerElement, "--max-attributes"},
+                   {names, limits.names, "--max-names"}};
+    for (const auto& option : options) {
+        if (!option.text.empty() && !ParseByteCount(option.text, option.limit)) {
+            badOption = option.option;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool LooksLikeXml(std::FILE* file)
 {
     unsigned char head[64];
@@ -79,10 +102,9 @@ bool LooksLikeXml(std::FILE* file)
 
 SceneDocument::SceneDocument(const std::string& path, const DocumentLimits& limits)
     : m_path(path),
-      m_path16(QEL::UTF8String(path))
-{
-    m_parser.SetLimits(limits);
-}
+      m_path16(QEL::UTF8String(path)),
+      m_limits(limits)
+{}
 
 bool SceneDocument::Load()
 {
@@ -96,12 +118,14 @@ bool SceneDocument::Load()
                   WhatItIs(*m_file);
         return false;
     }
-    DOMDocument* doc = m_parser.Parse(*m_file);
-    if (!doc) {
-        m_error = m_parser.Refused() ? m_parser.Error() : "cannot parse: " + m_parser.Error();
+    // The library's own load: the bytes read once, counted, and that very
+    // buffer parsed.
+    m_loaded = QEL::DocumentLoader(m_limits, kToolLimitNames).Load(*m_file);
+    if (!m_loaded.document) {
+        m_error = m_loaded.reason;
         return false;
     }
-    m_elements = ElementsInOrder(doc);
+    m_elements = ElementsInOrder(m_loaded.document.get());
     return true;
 }
 

@@ -2,6 +2,7 @@
 // its side files found only inside its folder.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,10 +12,24 @@
 
 #include <qel_api/UTF16String.h>
 
-#include "inspect/SafeXmlParser.h"
+#include "qel_xml_util/text/DocumentLoadOptions.h"
 #include "side_files/InputFile.h"
+#include "text/DocumentLoader.h"
 
 namespace qelxml {
+
+/// The most a scene document may hold for the tool to parse it: the
+/// library's load options, with its defaults.
+using DocumentLimits = QEL::DocumentLoadOptions;
+
+/// The limits given as the options --max-nodes, --max-attributes and
+/// --max-names (texts left empty keep their defaults); false with the
+/// option's name in `badOption` when one is not a number.
+bool LimitsFromOptions(const std::string& nodes, const std::string& attributes, const std::string& names,
+                       DocumentLimits& limits, std::string& badOption);
+
+/// How the tool's refusals name its limits ("--max-nodes sets the limit").
+extern const QEL::DocumentShape::LimitNames kToolLimitNames;
 
 /// A side file that a "SubObjectPersistentIdInfo" element points to.
 struct SideFileLink {
@@ -68,7 +83,8 @@ private:
     std::string m_path;
     QEL::UTF16String m_path16;
     std::unique_ptr<QEL::InputFile> m_file;
-    SafeXmlParser m_parser;
+    DocumentLimits m_limits;
+    QEL::DocumentLoader::Result m_loaded;
     std::vector<xercesc::DOMElement*> m_elements;
     std::string m_error;
 };

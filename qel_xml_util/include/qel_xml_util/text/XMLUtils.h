@@ -12,6 +12,8 @@
 #include <qel_api/UTF8String.h>
 
 #include "qel_xml_util/QelXmlUtilExport.h"
+#include "qel_xml_util/text/DocumentLoadOptions.h"
+#include "qel_xml_util/text/LoadedDocument.h"
 
 namespace QEL {
 
@@ -79,6 +81,23 @@ public:
     /// to keep it.
     [[nodiscard]] static bool GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
                                                               UTF16String& path);
+
+    /// Parses the document file at `path`, which may come from anyone, the
+    /// way qelxml does: the answer holds the document or says why there is
+    /// none (LoadedDocument). The file is opened once, without waiting (a
+    /// FIFO, a device or a folder answers at once that it is no regular
+    /// file), read whole into memory (at most options.bytes), counted, and
+    /// that very buffer is parsed: a file that grows or is swapped
+    /// meanwhile changes nothing. A document is refused before it is parsed
+    /// when it holds more than `options` allow, when it is in another
+    /// encoding than UTF-8 or UTF-16 (by its first bytes or its XML
+    /// declaration), and when its DOCTYPE has an internal subset (where
+    /// entities would be declared). No DTD is loaded, no external entity
+    /// resolved, nothing validated, no entity expanded beyond Xerces'
+    /// security manager's limits. Links in `path` are followed: it is the
+    /// caller's own name of the document. The host has initialised Xerces.
+    [[nodiscard]] static LoadedDocument LoadDocument(const UTF16String& path,
+                                                     const DocumentLoadOptions& options = DocumentLoadOptions());
 
     /// Saves `doc` as the file `path`, replacing it whole or not at all, the
     /// way the side-file writers replace theirs: the document is serialised

@@ -10,6 +10,7 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "tests/persistent_ids/PersistentIdTestUtil.h"
 #include "tests/support/DomTestUtil.h"
+#include "tests/support/SideFileModel.h"
 #include "tests/support/TempDir.h"
 
 using QEL::SubObjectPersistentIdReader;
@@ -522,5 +523,53 @@ TEST_F(ReaderFileTest, EntriesOfEveryShapeAcrossTheWindowsEnd)
             ASSERT_EQ(maps.maps.size(), 1u);
             EXPECT_EQ(Body("B1"), (Entries{{"F", {{4}}}}));
         }
+    }
+}
+
+// An entry larger than the read window is read field by field, a small one
+// whole: both load alike. Empty id lists are dropped, an entry without lists
+// is not stored, one whose lists are all empty is stored without lists.
+TEST_F(ReaderFileTest, EntriesLargerThanTheWindowLoadAsSmallOnes)
+{
+    struct Shape {
+        const char* what;
+        std::vector<std::vector<int>> lists;  // as written, empty ones included
+        bool stored;
+        qeltest::IdLists loaded;
+    };
+    const Shape shapes[] = {
+        {"empty lists around one", {{}, {5, -6}, {}}, true, {{5, -6}}},
+        {"no lists", {}, false, {}},
+        {"only empty lists", {{}, {}}, true, {}},
+        {"two lists, an empty one between", {{1}, {}, {2, 3}}, true, {{1}, {2, 3}}},
+    };
+    for (std::size_t large : {std::size_t{0}, std::size_t{300 * 1024}}) {
+        Bytes f;
+        U64(f, 1);
+        Str(f, "B1");
+        U64(f, std::size(shapes) + 1);
+        qeltest::BodyEntries expected;
+        for (const Shape& shape : shapes) {
+            const std::string dataId = std::string(shape.what) + std::string(large, 'x');
+            Str(f, dataId);
+            U64(f, shape.lists.size());
+            for (const std::vector<int>& list : shape.lists) {
+                U64(f, list.size());
+                for (int id : list)
+                    U64(f, static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
+            }
+            if (shape.stored)
+                expected.emplace_back(dataId, shape.loaded);
+        }
+        // Last, a small entry: what follows a large one is read as before.
+        Str(f, "F");
+        U64(f, 1);
+        U64(f, 1);
+        U64(f, 9);
+        expected.emplace_back("F", qeltest::IdLists{{9}});
+        SCOPED_TRACE(large);
+        ASSERT_TRUE(LoadBytes(f));
+        ASSERT_EQ(maps.maps.size(), 1u);
+        EXPECT_EQ(qeltest::EntriesOf(*maps.maps.at(UTF8String("B1"))), expected);
     }
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/UTF8String.h>
+
 namespace qeltest {
 
 namespace {
@@ -135,6 +138,21 @@ PidContent DecodePid(const Bytes& file)
     for (std::uint64_t b = 0; b < count && DecodeRecord(in, content.bodies); ++b)
         ++content.complete;
     return content;
+}
+
+BodyEntries EntriesOf(const QEL::DataIdToPersistentIdMap& map)
+{
+    BodyEntries entries;
+    for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
+        const QEL::UTF8String dataId = map.DataId(i);
+        const QEL::PersistentIdSetSet& lists = map.PersistentID(dataId);
+        IdLists ids(lists.Size());
+        for (std::size_t l = 0; l < lists.Size(); ++l)
+            for (std::size_t k = 0; k < lists[l].Size(); ++k)
+                ids[l].push_back(lists[l][k]);
+        entries.emplace_back(std::string(dataId.Value(), dataId.Bytes()), ids);
+    }
+    return entries;
 }
 
 Bytes WithWord(Bytes file, std::size_t offset, std::uint64_t value)

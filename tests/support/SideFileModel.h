@@ -10,6 +10,10 @@
 #include <utility>
 #include <vector>
 
+namespace QEL {
+class DataIdToPersistentIdMap;
+}
+
 namespace qeltest {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -51,6 +55,11 @@ struct PidContent {
 /// entries, its body id is empty or was seen. Entries without lists, and
 /// lists without ids, are left out; each id is the low 32 bits of its word.
 PidContent DecodePid(const Bytes& file);
+
+/// What a loaded map holds, read through its promised access only
+/// (SubObjectCount, DataId, PersistentID, the lists' Size and [i]): its
+/// entries in map order.
+BodyEntries EntriesOf(const QEL::DataIdToPersistentIdMap& map);
 
 /// Little-endian word `value` written over the 8 bytes at `offset`.
 Bytes WithWord(Bytes file, std::size_t offset, std::uint64_t value);

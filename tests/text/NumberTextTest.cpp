@@ -3,18 +3,22 @@
 // locale the process or the thread has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <locale.h>
+
+#include <qel_api/UTF16String.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XMLUtils.h"
@@ -470,4 +474,59 @@ TEST(NumberTextTest, ParsesIgnorePerThreadLocales)
     for (std::thread& parser : parsers)
         parser.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// Number texts of every length around the one the reading copies onto the
+// stack (up to 128 units) and twice that, given directly and as the value
+// of an attribute: each reads whole, nothing of it lost or read from
+// outside it (the sanitizers see the rest).
+TEST(NumberTextTest, LongTextsReadWhole)
+{
+    for (std::size_t length = 120; length <= 264; ++length) {
+        // "1.5", then zeros, then a last digit and an exponent that the
+        // value depends on: lost or changed units change the value.
+        std::string text = "1.5";
+        const std::string tail = "7e-2";
+        text += std::string(length - text.size() - tail.size(), '0');
+        text += tail;
+        ASSERT_EQ(text.size(), length);
+        const qeltest::XmlString xml(text.begin(), text.end());
+        // On the heap at its exact length, so that a read past its end is
+        // one past the buffer.
+        std::unique_ptr<XMLCh[]> exact(new XMLCh[xml.size() + 1]);
+        std::copy(xml.begin(), xml.end(), exact.get());
+        exact[xml.size()] = 0;
+        double value = -7.25;
+        EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(exact.get(), value)) << length;
+        EXPECT_EQ(Bits(value), Bits(0.015)) << length;
+        qeltest::ParsedDocument doc("<Value V='" + text + "'/>");
+        QEL::UTF16String attribute;
+        ASSERT_TRUE(QEL::XMLUtils::GetNodeAttribute(doc.Root(), QEL::XStr("V").unicodeForm(), attribute));
+        value = -7.25;
+        EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(attribute.Value(), value)) << length;
+        EXPECT_EQ(Bits(value), Bits(0.015)) << length;
+    }
+}
+
+// Exponents beyond what 64 bits hold read as the value they stand for: an
+// infinity of the text's sign, or a zero.
+TEST(NumberTextTest, ExponentsBeyondSixtyFourBits)
+{
+    struct Case {
+        const XMLCh* text;
+        double value;
+    };
+    const Case cases[] = {
+        {QEL_XML("1e9223372036854775807"), kInf},         {QEL_XML("1e9223372036854775808"), kInf},
+        {QEL_XML("-1e9223372036854775808"), -kInf},       {QEL_XML("1e18446744073709551616"), kInf},
+        {QEL_XML("0.001e99999999999999999999999"), kInf}, {QEL_XML("1e-9223372036854775808"), 0.0},
+        {QEL_XML("1e-18446744073709551615"), 0.0},        {QEL_XML("-1e-18446744073709551615"), -0.0},
+        {QEL_XML("1000e-18446744073709551616"), 0.0},
+    };
+    for (const Case& c : cases) {
+        double value = -7.25;
+        EXPECT_TRUE(XMLStrUtil::XMLStrToDouble(c.text, value)) << Utf8(c.text);
+        EXPECT_EQ(Bits(value), Bits(c.value)) << Utf8(c.text) << ": " << value;
+        ExpectSameAsReference(c.text);
+    }
 }

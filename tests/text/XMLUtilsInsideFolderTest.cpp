@@ -223,6 +223,36 @@ TEST_F(InsideFolderTest, PathsWithoutAFileSystemNameAreRefused)
     EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
         doc.Root(), UTF16String(folder + qeltest::XmlString(QEL_XML("\0/../outside/scene.xml"), 22)), result));
     EXPECT_EQ(result, UTF16String(UTF8String("untouched")));
+
+    // A lone surrogate in the document's own name, its folder sound: the
+    // document names no file, so nothing is beside it.
+    for (const qeltest::XmlString& name :
+         {qeltest::XmlString(QEL_XML("/scene\xDC00.xml")), qeltest::XmlString(QEL_XML("/scene\xD800.xml"))}) {
+        EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(folder + name), result));
+        EXPECT_EQ(result, UTF16String(UTF8String("untouched")));
+    }
+    // The same "Path" from a document with a sound name is inside.
+    EXPECT_TRUE(
+        XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(folder + QEL_XML("/scene.xml")), result));
+}
+
+// An empty document path names no document, and so no folder: not the
+// current directory, where the "Path" would otherwise be looked for.
+TEST_F(InsideFolderTest, AnEmptyDocumentPathIsRefused)
+{
+    const fs::path before = fs::current_path();
+    fs::current_path(m_dir.File("doc"));
+    ParsedDocument doc("<Info Path='model.qelid'/>");
+    UTF16String result(UTF8String("untouched"));
+    const bool empty = XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(), result);
+    const std::string untouched = UTF8String(result).Str();
+    const bool named =
+        XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(UTF8String("scene.xml")), result);
+    fs::current_path(before);
+    EXPECT_FALSE(empty);
+    EXPECT_EQ(untouched, "untouched");
+    EXPECT_TRUE(named);
+    EXPECT_EQ(UTF8String(result).Str(), Native(m_folder + "/model.qelid"));
 }
 
 TEST_F(InsideFolderTest, DocumentsGivenRelativeOrInAFolderThatIsNot)

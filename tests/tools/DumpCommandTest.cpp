@@ -364,6 +364,36 @@ TEST(QelxmlDump, LongTextsAndLongOutputAreBounded)
     ExpectJson(r.out);
 }
 
+// The limit stops the dump between id lists too, not only between ids: an
+// entry of many empty id lists ends at the first list not shown, which the
+// "truncated" member and the message name.
+TEST(QelxmlDump, TheLimitStopsBetweenIdLists)
+{
+    // One body B1, one entry F1 with 3000 lists of no id (the first at 44),
+    // then a second entry.
+    Bytes ids = Hex("01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 42 31 | 02 00 00 00 00 00 00 00 | 02 00 00 00 "
+                    "00 00 00 00 46 31 | B8 0B 00 00 00 00 00 00");
+    ids.resize(ids.size() + 3000 * 8, 0);
+    const Bytes second = Hex("02 00 00 00 00 00 00 00 46 32 | 01 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 | "
+                             "07 00 00 00 00 00 00 00");
+    ids.insert(ids.end(), second.begin(), second.end());
+    const ToolResult whole = DumpBytes(ids, "lists.qelid");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    const ToolResult r = DumpBytes(ids, "lists.qelid", {"--max-output", "2000"});
+    EXPECT_EQ(r.status, 1);
+    ExpectJson(r.out);
+    EXPECT_LT(r.out.size(), 2600u) << r.out;
+    // The lists shown, one per line, each {"offset": N, "idCount": 0, ...}.
+    std::size_t shown = 0;
+    for (std::size_t at = r.out.find("\"idCount\""); at != std::string::npos; at = r.out.find("\"idCount\"", at + 1))
+        ++shown;
+    ASSERT_GT(shown, 0u);
+    ASSERT_LT(shown, 3000u);
+    const std::string stop = std::to_string(44 + 8 * shown);
+    EXPECT_NE(r.out.find("\n  \"truncated\": {\"offset\": " + stop + ", "), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("at offset " + stop + "; the dump is not complete"), std::string::npos) << r.err;
+}
+
 // --data hex under --max-output: a data string the limit cuts is marked
 // "truncated" on its own record, with the offset of the first byte not
 // shown, and the dump ends there with exit status 1.

@@ -73,6 +73,8 @@ bool WalkRecords(SideFileFieldReader& in, KorvaneBlobFileVisitor& visitor)
         std::uint64_t length = 0;
         if (!in.ReadCount(length, "data length"))
             return false;
+        if (length > in.Left() && in.Input().Failed())
+            return in.Fail(lengthAt + 8, "read error in the data");
         if (length > in.Left())
             return in.Fail(lengthAt, "data length " + std::to_string(length) + " exceeds the " +
                                          SideFileFieldReader::Bytes(in.Left()) + " left");
@@ -85,6 +87,9 @@ bool WalkRecords(SideFileFieldReader& in, KorvaneBlobFileVisitor& visitor)
     visitor.EndRecords();
     if (in.Left() > 0)
         return in.Fail(in.Offset(), SideFileFieldReader::Bytes(in.Left()) + " after the last record");
+    // Fewer bytes than the file's size said: what followed is not known.
+    if (in.Input().Failed())
+        return in.Fail(in.Offset(), "read error after the last record");
     return true;
 }
 

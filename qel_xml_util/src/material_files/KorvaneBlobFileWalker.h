@@ -13,7 +13,9 @@ namespace QEL {
 /// count and length is checked against the bytes left before it is used.
 /// Damage is the first field the file does not hold in full, a record count
 /// of 0 (a closed writer with no record makes no file), or bytes after the
-/// last record; the walk ends there. Internal to the library.
+/// last record; the walk ends there. A file that holds fewer bytes than its
+/// size said (cut since it was opened) is a read error where the bytes
+/// stop, or after the last record. Internal to the library.
 class KorvaneBlobFileWalker {
 public:
     /// True when the file was whole: every record its count announced,

@@ -262,6 +262,9 @@ bool WalkBodies(SideFileFieldReader& in, SubObjectPersistentIdVisitor& visitor)
     visitor.EndBodies();
     if (in.Left() > 0)
         return in.Fail(in.Offset(), SideFileFieldReader::Bytes(in.Left()) + " after the last body record");
+    // Fewer bytes than the file's size said: what followed is not known.
+    if (in.Input().Failed())
+        return in.Fail(in.Offset(), "read error after the last body record");
     return true;
 }
 

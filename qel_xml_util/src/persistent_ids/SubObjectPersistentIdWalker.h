@@ -12,7 +12,9 @@ namespace QEL {
 /// call. Every count and length is checked against the bytes left before
 /// it is used, so no loop outlasts the file. Damage is the first field the
 /// file does not hold in full, a body count of 0 in front of body records,
-/// or bytes after the last body record; the walk ends there. A body or data
+/// or bytes after the last body record; the walk ends there. A file that
+/// holds fewer bytes than its size said (cut since it was opened) is a read
+/// error where the bytes stop, or after the last record. A body or data
 /// id that is empty is no damage: the record is read like any other.
 /// Internal to the library.
 class SubObjectPersistentIdWalker {

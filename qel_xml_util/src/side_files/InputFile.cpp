@@ -171,7 +171,9 @@ void InputFile::Open(const wchar_t* name, Links links)
             return;
         }
         // Opening does not wait here: a pipe without a server fails at once.
-        m_file = _wfopen(name, L"rb");
+        // "N": the handle is not inherited by a child process, as the
+        // link-refusing open's is not.
+        m_file = _wfopen(name, L"rbN");
         if (!m_file) {
             m_error = std::strerror(errno);
             return;

@@ -41,9 +41,13 @@ bool SideFileFieldReader::ReadText(SideFileText& text, std::uint64_t keep, const
     std::uint64_t length = 0;
     if (!ReadCount(length, what, " length"))
         return false;
-    if (length > Left())
+    if (length > Left()) {
+        // Fewer bytes than the file's size said: the text is not all there.
+        if (m_in.Failed())
+            return Fail(at + 8, std::string("read error in the ") + what);
         return Fail(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " + Bytes(Left()) +
                             " left");
+    }
     const std::uint64_t kept = std::min(length, keep);
     static const unsigned char kNone = 0;
     const unsigned char* data = &kNone;
@@ -62,8 +66,11 @@ bool SideFileFieldReader::Begins(const char* what, std::uint64_t index, std::uin
         return false;
     if (Left() > 0)
         return true;
-    return Fail(Offset(), std::string("file ends before ") + what + " " + std::to_string(index + 1) + " of " +
-                              std::to_string(count));
+    const std::string which = std::string(what) + " " + std::to_string(index + 1) + " of " + std::to_string(count);
+    // A file cut since it was opened ends before its size: a read error.
+    if (m_in.Failed())
+        return Fail(Offset(), "read error in " + which);
+    return Fail(Offset(), "file ends before " + which);
 }
 
 bool SideFileFieldReader::RunEnds(const char* what, std::uint64_t done, std::uint64_t count)

@@ -58,7 +58,8 @@ public:
     bool ReadText(SideFileText& text, std::uint64_t keep, const char* what);
 
     /// Item `index` (from 0) of `count`, called `what` ("body record"), is
-    /// to start here: damage when the file ends before it.
+    /// to start here: damage when the file ends before it (a read error
+    /// when the file held fewer bytes than its size said).
     bool Begins(const char* what, std::uint64_t index, std::uint64_t count);
 
     /// `count` 8-byte values, the first `done` of which were read already,

@@ -39,7 +39,8 @@ keyring=/usr/share/keyrings/debian-archive-keyring.gpg
 
 # "TYPE SUITE URI" of each main component the host's sources name, in apt's
 # order, once each. --no-release-info: what the lists say, whether or not
-# apt-get update has fetched them.
+# apt-get update has fetched them. $(...) are apt's own field names.
+# shellcheck disable=SC2016
 mapfile -t host_sources < <(
     apt-get indextargets --no-release-info --format '$(TARGET_OF) $(RELEASE) $(COMPONENT) $(REPO_URI)' |
         awk '$3 == "main" { uri = $4; sub(/\/+$/, "", uri); line = $1 " " $2 " " uri; if (!seen[line]++) print line }')

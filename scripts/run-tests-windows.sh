@@ -48,7 +48,7 @@ cmake --build --preset mingw64 -j "$jobs"
 # the outcome.
 wine_prefix="$root/build/mingw64-wine"
 stop_wine() {
-    WINEPREFIX="$wine_prefix" "${QEL_WINE_DIR:-/usr/lib/wine}/wineserver" -k 2>/dev/null || true
+    "$root/scripts/wine-run.sh" --prefix="$wine_prefix" --stop
 }
 trap stop_wine EXIT
 

@@ -434,8 +434,9 @@ int main(int argc, char** argv)
         return 2;
     }
     // Side files are named after the document and land in its folder: give
-    // the library absolute paths (on Windows, with a drive: absolute() adds
-    // the current one to "\scenes" or "/scenes").
+    // the library absolute paths (on Windows, with a drive, which absolute()
+    // gives "\scenes" and "/scenes": Xerces' parser takes "/scenes" as
+    // relative).
     std::error_code error;
     const std::filesystem::path folder = std::filesystem::absolute(argument, error);
     if (!error)

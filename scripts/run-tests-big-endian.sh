@@ -3,15 +3,31 @@
 # and runs the whole suite under qemu-s390x-static, the interchange tests with
 # the native qelxml included. Everything fetched stays under build/:
 #   build/s390x-apt      package lists and .deb files of the s390x dependencies
+#                        (from the host's own Debian archives: scripts/apt-sources.sh)
 #   build/s390x-sysroot  those packages unpacked, and a big-endian de_DE locale
 #   build/s390x          the cross build
 # A second run fetches nothing: the sysroot is kept while the package list
 # below is unchanged (delete build/s390x-sysroot to fetch again).
-# Arguments: [JOBS] (default: the number of processors).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"
-jobs="${1:-$(nproc)}"
+
+usage="usage: scripts/run-tests-big-endian.sh [JOBS]
+
+Fetches the s390x builds of the dependencies into build/s390x-sysroot, builds
+the native qelxml and the library, its tests and qelxml with the s390x preset,
+and runs the suite under qemu-s390x-static. JOBS: parallel build and test jobs
+(default: CMAKE_BUILD_PARALLEL_LEVEL, else the number of processors)."
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+esac
+[ $# -le 1 ] || { echo "$usage" >&2; exit 2; }
+jobs="${1:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}"
+if ! [[ "$jobs" =~ ^[1-9][0-9]*$ ]]; then
+    echo "run-tests-big-endian: JOBS must be a positive number, not '$jobs'" >&2
+    echo "$usage" >&2
+    exit 2
+fi
 
 ./scripts/setup.sh --s390x
 
@@ -29,23 +45,26 @@ sysroot="$root/build/s390x-sysroot"
 stamp="$sysroot/.qel-sysroot"
 # shellcheck disable=SC1091
 codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-mirror="${QEL_S390X_MIRROR:-http://deb.debian.org/debian}"
-security_mirror="${QEL_S390X_SECURITY_MIRROR:-http://deb.debian.org/debian-security}"
-keyring=/usr/share/keyrings/debian-archive-keyring.gpg
-signature="$codename ${wanted[*]} / ${toolchain_provided[*]} / $mirror"
+# The archives are not part of the signature: another mirror or proxy serves
+# the same packages. A stamp of the earlier form, with the archive's URI as
+# its last part, is taken as the same sysroot.
+signature="$codename ${wanted[*]} / ${toolchain_provided[*]}"
+sysroot_is_current() {
+    [ -f "$stamp" ] || return 1
+    local kept
+    kept="$(cat "$stamp")"
+    [ "$kept" = "$signature" ] || [ "$(sed -E 's# / [^ ]+$##' <<<"$kept")" = "$signature" ]
+}
 
-if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$signature" ]; then
+if ! sysroot_is_current; then
     echo "== s390x sysroot: fetching the target packages"
     rm -rf "$sysroot" "$apt_dir"
     mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial,parts,preferences,debs}
     : >"$apt_dir/status"
-    {
-        echo "deb [signed-by=$keyring] $mirror $codename main"
-        echo "deb [signed-by=$keyring] $mirror $codename-updates main"
-        echo "deb [signed-by=$keyring] $security_mirror $codename-security main"
-    } >"$apt_dir/sources.list"
+    "$root/scripts/apt-sources.sh" s390x >"$apt_dir/sources.list"
     # A private apt state for s390x alone: the host's package database and
-    # architectures are left untouched.
+    # architectures are left untouched, its configuration (proxies included)
+    # applies.
     apt_options=(
         -o APT::Architecture=s390x -o APT::Architectures::=s390x
         -o Dir::State="$apt_dir" -o Dir::State::Lists="$apt_dir/lists" -o Dir::State::status="$apt_dir/status"
@@ -53,6 +72,7 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$signature" ]; then
         -o Dir::Etc::SourceParts="$apt_dir/parts" -o Dir::Etc::PreferencesParts="$apt_dir/preferences"
         -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)"
     )
+    echo "   from: $(paste -sd ' ' "$apt_dir/sources.list")"
     apt-get "${apt_options[@]}" -qq update
     mapfile -t packages < <(
         apt-cache "${apt_options[@]}" depends --recurse --no-recommends --no-suggests --no-conflicts \

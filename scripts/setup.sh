@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; installs only what is missing,
 # showing apt's progress.
 #
-#   scripts/setup.sh [--demo] [--s390x] [--windows]
+#   scripts/setup.sh [--demo] [--s390x] [--windows] [--windows-deps]
 #
 # Without options: everything the tests, the sanitizer and fuzz runs, the
 # format check and the benchmarks need (clang, valgrind, GoogleTest, Google
@@ -11,7 +11,11 @@
 # --s390x (or QEL_SETUP_S390X=1) also the s390x cross compiler and the
 # user-mode emulator that scripts/run-tests-big-endian.sh needs. With
 # --windows (or QEL_SETUP_WINDOWS=1) also the mingw-w64 cross compiler and
-# Wine that scripts/run-tests-windows.sh needs.
+# Wine that scripts/run-tests-windows.sh needs. With --windows-deps, the
+# packages of --demo and --windows (not those of the tests), then it builds
+# the Windows builds of the dependencies alone (scripts/windows-deps.sh, with
+# CMAKE_BUILD_PARALLEL_LEVEL jobs, else one per processor) and prints where
+# their prefix is.
 # Installing needs root or sudo; without either the script names what is
 # missing and stops.
 set -euo pipefail
@@ -19,12 +23,16 @@ set -euo pipefail
 s390x="${QEL_SETUP_S390X:-0}"
 windows="${QEL_SETUP_WINDOWS:-0}"
 demo=0
+windows_deps=0
+usage="usage: scripts/setup.sh [--demo] [--s390x] [--windows] [--windows-deps]"
 for arg in "$@"; do
     case "$arg" in
         --demo) demo=1 ;;
         --s390x) s390x=1 ;;
         --windows) windows=1 ;;
-        *) echo "usage: $0 [--demo] [--s390x] [--windows]" >&2; exit 2 ;;
+        --windows-deps) demo=1; windows=1; windows_deps=1 ;;
+        -h | --help) echo "$usage"; exit 0 ;;
+        *) echo "$usage" >&2; exit 2 ;;
     esac
 done
 
@@ -84,4 +92,8 @@ if [ "$demo" = 0 ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf8$'; then
         grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
         as_root locale-gen || true
     fi
+fi
+
+if [ "$windows_deps" = 1 ]; then
+    "$(dirname "$0")/windows-deps.sh"
 fi

@@ -37,6 +37,24 @@ find_program(CMAKE_CXX_COMPILER ${QEL_MINGW64_TRIPLE}-g++-posix REQUIRED)
 find_program(CMAKE_RC_COMPILER ${QEL_MINGW64_TRIPLE}-windres REQUIRED)
 
 set(CMAKE_FIND_ROOT_PATH "/usr/${QEL_MINGW64_TRIPLE}" "${QEL_MINGW64_PREFIX}")
+# The prefixes a project is given (-DCMAKE_PREFIX_PATH=..., or the environment
+# variable) hold Windows builds: each is a find root too, so that the searches
+# below, confined to the roots, look there as given and not re-rooted under
+# another root (an installed qel_xml_util and the dependency prefix:
+# -DCMAKE_PREFIX_PATH=<prefix>;<deps prefix>).
+set(qel_given_prefixes ${CMAKE_PREFIX_PATH})
+if(DEFINED ENV{CMAKE_PREFIX_PATH})
+    string(REPLACE ":" ";" qel_environment_prefixes "$ENV{CMAKE_PREFIX_PATH}")
+    list(APPEND qel_given_prefixes ${qel_environment_prefixes})
+    unset(qel_environment_prefixes)
+endif()
+foreach(qel_prefix IN LISTS qel_given_prefixes)
+    get_filename_component(qel_prefix "${qel_prefix}" ABSOLUTE)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${qel_prefix}")
+endforeach()
+list(REMOVE_DUPLICATES CMAKE_FIND_ROOT_PATH)
+unset(qel_given_prefixes)
+unset(qel_prefix)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

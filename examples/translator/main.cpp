@@ -31,6 +31,15 @@
 #include <utility>
 #include <vector>
 
+#if defined(_WIN32)
+// Before Xerces: <windows.h> in full brings msxml's DOMDocument, which
+// `using namespace xercesc;` would make ambiguous.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <shellapi.h>  // after windows.h, which it needs
+#endif
+
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -396,22 +405,44 @@ void ReadAndCheckScene(const UTF16String& documentPath)
     }
 }
 
+// The folder argument. Windows gives a program its command line in UTF-16;
+// argv holds it in the ANSI code page, which cannot spell every name
+// ("Bürgeramt/テスト" comes out with '?'), so there the folder is taken from
+// the UTF-16 command line.
+std::filesystem::path FolderArgument([[maybe_unused]] char** argv)
+{
+#if defined(_WIN32)
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!arguments)
+        return {};
+    const std::filesystem::path folder = count == 2 ? std::filesystem::path(arguments[1]) : std::filesystem::path();
+    LocalFree(arguments);
+    return folder;
+#else
+    return argv[1];
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2 || argv[1][0] == '\0') {
+    const std::filesystem::path argument = argc == 2 ? FolderArgument(argv) : std::filesystem::path();
+    if (argument.empty()) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
     // Side files are named after the document and land in its folder: give
-    // the library absolute paths.
+    // the library absolute paths (on Windows, with a drive, which absolute()
+    // gives "\scenes" and "/scenes": Xerces' parser takes "/scenes" as
+    // relative).
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(argv[1], error);
+    const std::filesystem::path folder = std::filesystem::absolute(argument, error);
     if (!error)
         std::filesystem::create_directories(folder, error);
     if (error) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], error.message().c_str());
+        std::fprintf(stderr, "%s: %s\n", argument.u8string().c_str(), error.message().c_str());
         return 1;
     }
     const UTF16String documentPath{UTF8String((folder / "cup.xml").u8string().c_str())};

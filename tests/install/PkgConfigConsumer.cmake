@@ -8,9 +8,14 @@
 #     export PKG_CONFIG_PATH=PREFIX/lib/pkgconfig
 #     c++ -std=c++17 main.cpp $(pkg-config --cflags --libs qel_xml_util) -Wl,-rpath,PREFIX/lib
 # and for Windows (no run path: the DLLs in PREFIX/bin are found on PATH),
-# cross-compiled with pkg-config confined to the target's .pc files:
+# cross-compiled with pkg-config confined to the target's .pc files, the
+# include folders as system folders (Xerces' own headers warn otherwise, of
+# members "redeclared without dllimport attribute"), and no warning at all
+# (docs/windows.md):
 #     export PKG_CONFIG_LIBDIR=PREFIX/lib/pkgconfig:XERCES_PREFIX/lib/pkgconfig
-#     x86_64-w64-mingw32-g++-posix -std=c++17 main.cpp $(pkg-config --cflags --libs qel_xml_util) -o main.exe
+#     x86_64-w64-mingw32-g++-posix -std=c++17 -Wall -Wextra main.cpp \
+#         $(pkg-config --cflags-only-I qel_xml_util | sed -E 's/(^| )-I/\1-isystem /g') \
+#         $(pkg-config --cflags-only-other --libs qel_xml_util) -o main.exe
 if(PKG_CONFIG_LIBDIR)
     set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig:${PKG_CONFIG_LIBDIR}")
     set(ENV{PKG_CONFIG_PATH} "")
@@ -28,6 +33,10 @@ message(STATUS "qel_xml_util ${version}: ${flags}")
 cmake_policy(VERSION 3.25)
 
 separate_arguments(flags UNIX_COMMAND "${flags}")
+if(WINDOWS)
+    list(TRANSFORM flags REPLACE "^-I" "-isystem")
+    list(APPEND flags -Wall -Wextra -Werror)
+endif()
 separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
 separate_arguments(link_flags UNIX_COMMAND "${LINK_FLAGS}")
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")

@@ -1,5 +1,8 @@
 // Entry point: Xerces is initialised once, as a translator host does, and
 // the heap is told to keep the pages it was given.
+#include <cstdio>
+#include <cstring>
+
 #include <benchmark/benchmark.h>
 
 #if defined(__GLIBC__)
@@ -23,6 +26,10 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
+    if (argc == 2 && std::strcmp(argv[1], "--qel_declarations") == 0) {
+        qelbench::PrintDeclarations(stdout);
+        return 0;
+    }
     xercesc::XMLPlatformUtils::Initialize();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

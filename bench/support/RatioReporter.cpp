@@ -231,6 +231,16 @@ void DeclareCounterLimit(const std::string& caseName, const std::string& counter
     CounterLimits().push_back({caseName, counter, limit, goal});
 }
 
+void PrintDeclarations(std::FILE* out)
+{
+    for (const RatioLimit& limit : Ratios())
+        std::fprintf(out, "ratio %s %s %s %g %s\n", limit.caseName.c_str(), limit.baseRole.c_str(),
+                     limit.size.empty() ? "*" : limit.size.c_str(), limit.limit,
+                     limit.goal.empty() ? "-" : limit.goal.c_str());
+    for (const ScalingLimit& limit : Scalings())
+        std::fprintf(out, "scaling %s %g %s\n", limit.caseName.c_str(), limit.limit, limit.goal.c_str());
+}
+
 void RatioReporter::Keep(const Run& run)
 {
     if (run.error_occurred || run.run_type != Run::RT_Iteration)

@@ -10,7 +10,6 @@ namespace QEL {
 
 WindowedInput::WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes)
     : m_file(file),
-      m_start(FileExtent::Position(file)),
       m_size(size),
       m_streamLeft(size),
       m_swapBytes(swapBytes),
@@ -33,6 +32,7 @@ bool WindowedInput::Fill(std::size_t need)
     std::memmove(m_window.get(), m_at, have);
     const std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowSize - have, m_streamLeft));
     const std::size_t got = std::fread(m_window.get() + have, 1, room, m_file);
+    m_streamRead += got;
     m_streamLeft = got == room ? m_streamLeft - got : 0;
     m_failed = m_failed || got != room;
     m_at = m_window.get();
@@ -65,7 +65,9 @@ bool WindowedInput::ReadBytes(void* out, std::uint64_t length)
     }
     m_windowOffset = Offset() + count;
     m_at = m_end = m_window.get();
-    if (std::fread(to, 1, count, m_file) != count) {
+    const std::size_t got = std::fread(to, 1, count, m_file);
+    m_streamRead += got;
+    if (got != count) {
         m_streamLeft = 0;
         m_failed = true;
         return false;
@@ -82,12 +84,25 @@ bool WindowedInput::RewindTo(std::uint64_t offset)
         m_at = m_window.get() + (offset - m_windowOffset);
         return true;
     }
-    if (m_start < 0 || offset > m_size || !FileExtent::SeekTo(m_file, m_start + static_cast<long long>(offset)))
+    const long long start = Start();
+    if (start < 0 || offset > m_size || !FileExtent::SeekTo(m_file, start + static_cast<long long>(offset)))
         return false;
+    m_streamRead = offset;
     m_streamLeft = m_size - offset;
     m_windowOffset = offset;
     m_at = m_end = m_window.get();
     return true;
+}
+
+long long WindowedInput::Start()
+{
+    if (m_start == kStartUnknown) {
+        const long long now = FileExtent::Position(m_file);
+        m_start = now < 0 || static_cast<unsigned long long>(now) < m_streamRead
+                      ? -1
+                      : now - static_cast<long long>(m_streamRead);
+    }
+    return m_start;
 }
 
 bool WindowedInput::ReadRun(std::uint64_t length, std::string& scratch, const unsigned char*& data)

@@ -136,11 +136,19 @@ public:
     bool ReadBlock(std::unique_ptr<unsigned char[]>& data, std::uint64_t& size);
 
 private:
+    /// Where the stream was at the start, asked for only when RewindTo()
+    /// must seek (most inputs never do): kStartUnknown until then, -1 when
+    /// the stream could not tell.
+    long long Start();
+    static constexpr long long kStartUnknown = -2;
+
     std::FILE* m_file;
-    /// Where the stream was at the start; -1 when it could not tell.
-    long long m_start;
+    long long m_start = kStartUnknown;
     std::uint64_t m_size;
     std::uint64_t m_streamLeft;
+    /// Bytes read from the stream since the start (or since the offset last
+    /// sought): the stream is at the start plus this.
+    std::uint64_t m_streamRead = 0;
     bool m_swapBytes;
     bool m_failed = false;
     std::unique_ptr<unsigned char[]> m_window;

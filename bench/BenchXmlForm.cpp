@@ -127,7 +127,7 @@ void AppendSubObject(DOMDocument* document, DOMElement* parent, const qelbench::
         element->setAttribute(kAdjacentFaceId, t.adjacentFace.c_str());
     }
     DOMElement* group = document->createElement(kPersistentIds);
-    group->setAttribute(kCount, u"2");
+    group->setAttribute(kCount, QEL_BENCH_XML("2"));
     element->appendChild(group);
     for (std::size_t l = 0; l < 2; ++l) {
         DOMElement* one = document->createElement(kPersistentId);

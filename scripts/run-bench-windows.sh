@@ -111,8 +111,7 @@ while IFS= read -r dll; do
 done < <(find "$build" -name '*.dll' | sort -u)
 dll_dirs+=("--dll-path=$deps_prefix/bin")
 runtime="$(dirname "$("$triple-g++-posix" -print-file-name=libstdc++-6.dll)")"
-dll_dirs+=("--dll-path=$runtime" "--dll-path=/usr/lib/gcc/$triple/$("$triple-g++-posix" -dumpversion)-posix")
-dll_dirs+=("--dll-path=/usr/$triple/lib")
+dll_dirs+=("--dll-path=$runtime" "--dll-path=/usr/$triple/lib")
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), Windows build under Wine $("${QEL_WINE_DIR:-/usr/lib/wine}/wine" --version 2>/dev/null || true), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 scripts/wine-run.sh --prefix="$wine_prefix" "${dll_dirs[@]}" -- "$build/qel_bench.exe" \

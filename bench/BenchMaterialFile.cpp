@@ -5,6 +5,7 @@
 // the assets' sizes ("fresh"), the floor of any reader whose blocks are new
 // memory.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -86,6 +87,15 @@ void SetBytes(benchmark::State& state, const MaterialSet& set)
     state.counters["file_bytes"] = static_cast<double>(set.image.size());
 }
 
+// Page faults per iteration inside the timing: with the heap keeping the
+// pages it was given (BenchMain), none once the first iteration has run, on
+// either side of a ratio.
+void SetFaults(benchmark::State& state, std::int64_t faults)
+{
+    state.counters["faults"] =
+        state.iterations() == 0 ? 0.0 : static_cast<double>(faults) / static_cast<double>(state.iterations());
+}
+
 void WriteLib(benchmark::State& state, int which)
 {
     const MaterialSet& set = Materials(which);
@@ -118,20 +128,24 @@ void ReadLib(benchmark::State& state, int which)
     qelbench::WriteFile(set.path, set.image);
     QEL::KorvaneBlobExternalFileReader reader(Utf16(set.path));
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
+    std::int64_t faults = 0;
     for (auto _ : state) {
+        const std::int64_t before = qelbench::PageFaults();
         (void)reader.LoadKorvaneFromExternalFile(assets);  // what it loaded is checked below
-        state.PauseTiming();
+        faults += qelbench::PageFaults() - before;
+        qelbench::PauseTiming(state);
         bool complete = assets.size() == set.styles.size();
         for (auto& entry : assets)
             delete entry.second;
         assets.clear();
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         if (!complete) {
             state.SkipWithError("the reader did not load every asset");
             break;
         }
     }
     SetBytes(state, set);
+    SetFaults(state, faults);
 }
 
 // One bulk read of the whole file into a buffer that is already in memory:
@@ -171,7 +185,9 @@ void ReadFresh(benchmark::State& state, int which)
     }
     std::vector<unsigned char> small(largestBefore);
     std::vector<unsigned char*> blocks(pieces.size(), nullptr);
+    std::int64_t faults = 0;
     for (auto _ : state) {
+        const std::int64_t before = qelbench::PageFaults();
         std::FILE* file = std::fopen(set.path.c_str(), "rb");
         std::size_t got = std::fread(small.data(), 1, 8, file);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -180,18 +196,20 @@ void ReadFresh(benchmark::State& state, int which)
             got += std::fread(blocks[i], 1, pieces[i].block, file);
         }
         std::fclose(file);
-        state.PauseTiming();
+        faults += qelbench::PageFaults() - before;
+        qelbench::PauseTiming(state);
         for (unsigned char*& block : blocks) {
             delete[] block;
             block = nullptr;
         }
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         if (got != set.image.size()) {
             state.SkipWithError("the fresh-memory read did not read the whole file");
             break;
         }
     }
     SetBytes(state, set);
+    SetFaults(state, faults);
 }
 
 const bool kRegistered = [] {
@@ -208,16 +226,16 @@ const bool kRegistered = [] {
         for (int which : {0, 1}) {
             std::string name = std::string(c.name) + (which == 0 ? "10000x4KiB" : "100x4MiB");
             Body body = c.body;
-            benchmark::RegisterBenchmark(name.c_str(), [body, which](benchmark::State& state) {
-                body(state, which);
-            })->Unit(benchmark::kMillisecond);
+            qelbench::Counted(benchmark::RegisterBenchmark(name.c_str(), [body, which](benchmark::State& state) {
+                                  body(state, which);
+                              })->Unit(benchmark::kMillisecond));
         }
     }
     qelbench::DeclareRatio("MaterialWrite", 1.5, "6");
     qelbench::DeclareRatio("MaterialRead", 0, "", "10000x4KiB");
     qelbench::DeclareRatio("MaterialRead", 1.0, "1", "10000x4KiB", "fresh");
     qelbench::DeclareRatio("MaterialRead", 0, "", "100x4MiB");
-    qelbench::DeclareRatio("MaterialRead", 1.1, "2", "100x4MiB", "fresh");
+    qelbench::DeclareRatio("MaterialRead", 1.0, "2", "100x4MiB", "fresh");
     return true;
 }();
 

@@ -26,34 +26,35 @@ namespace {
 
 constexpr std::size_t kTexts = 1024;  // a power of two
 
-std::vector<std::u16string> Texts(bool integers)
+std::vector<std::basic_string<XMLCh>> Texts(bool integers)
 {
     std::mt19937_64 random(integers ? 11 : 12);
     std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-12, 15);
     std::uniform_int_distribution<std::int32_t> any(INT32_MIN, INT32_MAX);
-    std::vector<std::u16string> texts;
+    std::vector<std::basic_string<XMLCh>> texts;
     for (std::size_t i = 0; i < kTexts; ++i) {
         const std::string text =
             integers
                 ? std::to_string(any(random))
-                : QEL::UTF8String(
-                      QEL::UTF16String(QEL::XStr(mantissa(random) * std::pow(10.0, exponent(random))).unicodeForm()))
-                      .Str();
+                : std::string(
+                      QEL::UTF8String(QEL::UTF16String(
+                                          QEL::XStr(mantissa(random) * std::pow(10.0, exponent(random))).unicodeForm()))
+                          .Value());
         texts.emplace_back(text.begin(), text.end());
     }
     return texts;
 }
 
-const std::vector<std::u16string>& DoubleTexts()
+const std::vector<std::basic_string<XMLCh>>& DoubleTexts()
 {
-    static const std::vector<std::u16string> texts = Texts(false);
+    static const std::vector<std::basic_string<XMLCh>> texts = Texts(false);
     return texts;
 }
 
-const std::vector<std::u16string>& IntTexts()
+const std::vector<std::basic_string<XMLCh>>& IntTexts()
 {
-    static const std::vector<std::u16string> texts = Texts(true);
+    static const std::vector<std::basic_string<XMLCh>> texts = Texts(true);
     return texts;
 }
 
@@ -61,14 +62,14 @@ const std::vector<QEL::UTF8String>& TransformTexts()
 {
     static const std::vector<QEL::UTF8String> texts = [] {
         std::vector<QEL::UTF8String> t;
-        const std::vector<std::u16string>& numbers = DoubleTexts();
+        const std::vector<std::basic_string<XMLCh>>& numbers = DoubleTexts();
         for (std::size_t i = 0; i < kTexts / 16; ++i) {
             std::string text;
             for (int k = 0; k < 16; ++k) {
                 if (k)
                     text += ", ";
                 // Rows of a translation with a scale: always invertible.
-                const std::u16string& n = numbers[(i * 16 + static_cast<std::size_t>(k)) % kTexts];
+                const std::basic_string<XMLCh>& n = numbers[(i * 16 + static_cast<std::size_t>(k)) % kTexts];
                 text += k % 5 == 0 ? std::string(n.begin(), n.end()) : (k / 4 == 3 || k % 4 != 3) ? "0" : "1.5";
             }
             t.emplace_back(text);
@@ -91,7 +92,7 @@ void Threads(benchmark::internal::Benchmark* b)
 
 void BM_XMLStrToDouble(benchmark::State& state)
 {
-    const std::vector<std::u16string>& texts = DoubleTexts();
+    const std::vector<std::basic_string<XMLCh>>& texts = DoubleTexts();
     std::size_t i = Start(state);
     for (auto _ : state) {
         double value = 0;
@@ -104,7 +105,7 @@ BENCHMARK(BM_XMLStrToDouble)->Apply(Threads);
 
 void BM_XercesDouble(benchmark::State& state)
 {
-    const std::vector<std::u16string>& texts = DoubleTexts();
+    const std::vector<std::basic_string<XMLCh>>& texts = DoubleTexts();
     std::size_t i = Start(state);
     for (auto _ : state) {
         xercesc::XMLDouble number(texts[i++ % kTexts].c_str(), xercesc::XMLPlatformUtils::fgMemoryManager);
@@ -116,7 +117,7 @@ BENCHMARK(BM_XercesDouble)->Apply(Threads);
 
 void BM_XMLStrToInt(benchmark::State& state)
 {
-    const std::vector<std::u16string>& texts = IntTexts();
+    const std::vector<std::basic_string<XMLCh>>& texts = IntTexts();
     std::size_t i = Start(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(QEL::XMLStrUtil::XMLStrToInt(texts[i++ % kTexts].c_str()));
@@ -126,7 +127,7 @@ BENCHMARK(BM_XMLStrToInt)->Apply(Threads);
 
 void BM_XercesInt(benchmark::State& state)
 {
-    const std::vector<std::u16string>& texts = IntTexts();
+    const std::vector<std::basic_string<XMLCh>>& texts = IntTexts();
     std::size_t i = Start(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -137,7 +138,7 @@ BENCHMARK(BM_XercesInt)->Apply(Threads);
 
 void BM_XMLStrToAStr(benchmark::State& state)
 {
-    const std::vector<std::u16string>& texts = DoubleTexts();
+    const std::vector<std::basic_string<XMLCh>>& texts = DoubleTexts();
     std::size_t i = Start(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(QEL::XMLStrUtil::XMLStrToAStr(texts[i++ % kTexts].c_str()));

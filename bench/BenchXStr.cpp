@@ -13,6 +13,7 @@
 #include <xercesc/util/XMLString.hpp>
 
 #include "qel_xml_util/text/XStr.h"
+#include "support/BenchData.h"
 #include "support/RatioReporter.h"
 
 namespace {
@@ -145,14 +146,15 @@ void XStrIntRef(benchmark::State& state)
 }
 
 const bool kRegistered = [] {
-    benchmark::RegisterBenchmark("XStrDouble/lib", XStrDoubleLib);
-    benchmark::RegisterBenchmark("XStrDouble/base", XStrDoubleBase);
-    benchmark::RegisterBenchmark("XStrDouble/ref", XStrDoubleRef);
-    benchmark::RegisterBenchmark("XStrInt/lib", XStrIntLib);
-    benchmark::RegisterBenchmark("XStrInt/base", XStrIntBase);
-    benchmark::RegisterBenchmark("XStrInt/ref", XStrIntRef);
-    qelbench::DeclareRatio("XStrDouble", 2.0, "6");
-    qelbench::DeclareRatio("XStrInt", 2.0, "6");
+    // In the count mode 4,096 iterations per unit: every value once.
+    qelbench::Counted(benchmark::RegisterBenchmark("XStrDouble/lib", XStrDoubleLib), kValues);
+    qelbench::Counted(benchmark::RegisterBenchmark("XStrDouble/base", XStrDoubleBase), kValues);
+    qelbench::Counted(benchmark::RegisterBenchmark("XStrDouble/ref", XStrDoubleRef), kValues);
+    qelbench::Counted(benchmark::RegisterBenchmark("XStrInt/lib", XStrIntLib), kValues);
+    qelbench::Counted(benchmark::RegisterBenchmark("XStrInt/base", XStrIntBase), kValues);
+    qelbench::Counted(benchmark::RegisterBenchmark("XStrInt/ref", XStrIntRef), kValues);
+    qelbench::DeclareRatio("XStrDouble", 1.2, "9");
+    qelbench::DeclareRatio("XStrInt", 1.2, "9");
     return true;
 }();
 

@@ -34,35 +34,35 @@ using xercesc::XMLString;
 
 namespace {
 
-const XMLCh kFace[] = u"Face";
-const XMLCh kEdge[] = u"Edge";
-const XMLCh kPersistentIds[] = u"PersistentIds";
-const XMLCh kPersistentId[] = u"PersistentId";
-const XMLCh kId[] = u"ID";
-const XMLCh kCount[] = u"Count";
-const XMLCh kAdjacentFaceId[] = u"AdjacentFaceId";
+const XMLCh kFace[] = QEL_BENCH_XML("Face");
+const XMLCh kEdge[] = QEL_BENCH_XML("Edge");
+const XMLCh kPersistentIds[] = QEL_BENCH_XML("PersistentIds");
+const XMLCh kPersistentId[] = QEL_BENCH_XML("PersistentId");
+const XMLCh kId[] = QEL_BENCH_XML("ID");
+const XMLCh kCount[] = QEL_BENCH_XML("Count");
+const XMLCh kAdjacentFaceId[] = QEL_BENCH_XML("AdjacentFaceId");
 
 // Reused buffers for the texts of one sub-object.
 struct Texts {
-    std::u16string dataId;
-    std::u16string adjacentFace;
-    std::u16string list;
+    std::basic_string<XMLCh> dataId;
+    std::basic_string<XMLCh> adjacentFace;
+    std::basic_string<XMLCh> list;
 };
 
-void Widen(const std::string& text, std::u16string& out)
+void Widen(const std::string& text, std::basic_string<XMLCh>& out)
 {
     out.assign(text.begin(), text.end());
 }
 
 // "7_-2" for the ids a and b.
-void ListText(int a, int b, std::u16string& out)
+void ListText(int a, int b, std::basic_string<XMLCh>& out)
 {
     char first[16] = {};
     char second[16] = {};
     const char* firstEnd = std::to_chars(first, first + sizeof first, a).ptr;
     const char* secondEnd = std::to_chars(second, second + sizeof second, b).ptr;
     out.assign(static_cast<const char*>(first), firstEnd);
-    out.push_back(u'_');
+    out.push_back(static_cast<XMLCh>('_'));
     out.append(static_cast<const char*>(second), secondEnd);
 }
 
@@ -78,9 +78,9 @@ struct XmlCase {
 
 DOMDocument* NewDocument(DOMElement*& parent)
 {
-    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(u"Core");
-    DOMDocument* document = impl->createDocument(nullptr, u"Scene", nullptr);
-    parent = document->createElement(u"Body");
+    xercesc::DOMImplementation* impl = xercesc::DOMImplementationRegistry::getDOMImplementation(QEL_BENCH_XML("Core"));
+    DOMDocument* document = impl->createDocument(nullptr, QEL_BENCH_XML("Scene"), nullptr);
+    parent = document->createElement(QEL_BENCH_XML("Body"));
     document->getDocumentElement()->appendChild(parent);
     return document;
 }
@@ -127,7 +127,7 @@ void AppendSubObject(DOMDocument* document, DOMElement* parent, const qelbench::
         element->setAttribute(kAdjacentFaceId, t.adjacentFace.c_str());
     }
     DOMElement* group = document->createElement(kPersistentIds);
-    group->setAttribute(kCount, u"2");
+    group->setAttribute(kCount, QEL_BENCH_XML("2"));
     element->appendChild(group);
     for (std::size_t l = 0; l < 2; ++l) {
         DOMElement* one = document->createElement(kPersistentId);
@@ -148,16 +148,16 @@ void WriteLib(benchmark::State& state)
 {
     XmlCase& c = Case(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        state.PauseTiming();
+        qelbench::PauseTiming(state);
         DOMElement* parent = nullptr;
         DOMDocument* document = NewDocument(parent);
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         QEL::SubObjectPersistentIdWriter writer(document);
         writer.WriteToXmlDocument(c.brep.get(), c.body, parent, nullptr);
-        state.PauseTiming();
+        qelbench::PauseTiming(state);
         bool complete = parent->getChildElementCount() == c.faces.dataIds.size() + c.edges.dataIds.size();
         document->release();
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         if (!complete) {
             state.SkipWithError("the writer did not write every sub-object");
             break;
@@ -170,19 +170,19 @@ void WriteBase(benchmark::State& state)
 {
     XmlCase& c = Case(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        state.PauseTiming();
+        qelbench::PauseTiming(state);
         DOMElement* parent = nullptr;
         DOMDocument* document = NewDocument(parent);
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         Texts texts;
         for (std::size_t i = 0; i < c.faces.dataIds.size(); ++i)
             AppendSubObject(document, parent, c.faces, i, nullptr, texts);
         for (std::size_t i = 0; i < c.edges.dataIds.size(); ++i)
             AppendSubObject(document, parent, c.edges, i, &c.faces.dataIds[i], texts);
-        state.PauseTiming();
+        qelbench::PauseTiming(state);
         bool same = SameShape(parent, c.writtenParent);
         document->release();
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         if (!same) {
             state.SkipWithError("the baseline's elements differ from the library's");
             break;
@@ -198,10 +198,10 @@ void ReadLib(benchmark::State& state)
     for (auto _ : state) {
         auto* map = new QEL::EditableDataIdToPersistentIdMap;
         reader.ReadSubObjectPersistentIdsFromXML(c.writtenParent, *map);
-        state.PauseTiming();
+        qelbench::PauseTiming(state);
         bool same = qelbench::SameMap(*map, *c.map);
         delete map;
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         if (!same) {
             state.SkipWithError("the map read differs from the one written");
             break;
@@ -252,7 +252,7 @@ void ReadBase(benchmark::State& state)
                 continue;
             text.clear();
             AppendUtf8(static_cast<DOMElement*>(child)->getAttribute(kId), text);
-            QEL::UTF8String dataId(text);
+            QEL::UTF8String dataId(text.c_str());
             for (DOMNode* group = child->getFirstChild(); group; group = group->getNextSibling()) {
                 if (!XMLString::equals(group->getNodeName(), kPersistentIds))
                     continue;
@@ -273,15 +273,15 @@ void ReadBase(benchmark::State& state)
                         ids.Add(value);
                         at = parsed.ptr < end ? parsed.ptr + 1 : end;
                     }
-                    lists.Add(std::move(ids));
+                    lists.Add(ids);
                 }
                 idMap.SetPersistentID(dataId, lists);
             }
         }
-        state.PauseTiming();
+        qelbench::PauseTiming(state);
         bool same = qelbench::SameMap(*map, *c.map);
         delete map;
-        state.ResumeTiming();
+        qelbench::ResumeTiming(state);
         if (!same) {
             state.SkipWithError("the baseline's map differs from the one written");
             break;
@@ -292,7 +292,7 @@ void ReadBase(benchmark::State& state)
 
 void Sizes(benchmark::internal::Benchmark* b)
 {
-    b->Arg(1000)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+    qelbench::Counted(b->Arg(1000)->Arg(10000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond));
 }
 
 const bool kRegistered = [] {
@@ -300,8 +300,8 @@ const bool kRegistered = [] {
     Sizes(benchmark::RegisterBenchmark("XmlWrite/base", WriteBase));
     Sizes(benchmark::RegisterBenchmark("XmlRead/lib", ReadLib));
     Sizes(benchmark::RegisterBenchmark("XmlRead/base", ReadBase));
-    qelbench::DeclareRatio("XmlWrite", 1.3, "3");
-    qelbench::DeclareRatio("XmlRead", 1.2, "4");
+    qelbench::DeclareRatio("XmlWrite", 1.0, "3");
+    qelbench::DeclareRatio("XmlRead", 1.0, "4");
     qelbench::DeclareScaling("XmlWrite", 1.3, "5");
     qelbench::DeclareScaling("XmlRead", 1.3, "5");
     return true;

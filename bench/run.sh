@@ -13,6 +13,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 build="${QEL_BENCH_BUILD:-$here/../build-bench}"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j4
+if [ "${1:-}" = "--counts" ]; then
+    shift
+    echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), count mode (the load does not change these figures)"
+    exec sh "$here/counts.sh" "$build" "$@"
+fi
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null)"
 exec "$build/qel_bench" --benchmark_repetitions="${QEL_BENCH_REPETITIONS:-5}" \
     --benchmark_enable_random_interleaving=true "$@"

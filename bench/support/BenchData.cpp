@@ -7,11 +7,56 @@
 #include <iterator>
 
 #include <sys/stat.h>
+#if defined(_WIN32)
+#include <direct.h>
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+
+#include <psapi.h>  // after windows.h
+#else
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+
+#if defined(__has_include)
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QEL_BENCH_CALLGRIND 1
+#endif
+#endif
 
 namespace qelbench {
 
 namespace {
+
+#if defined(_WIN32)
+
+std::string MakeBenchDir()
+{
+    std::string base;
+    if (const char* chosen = std::getenv("QEL_BENCH_DIR"))
+        base = chosen;
+    else if (const char* tmp = std::getenv("TEMP"))
+        base = tmp;
+    else
+        base = ".";
+    std::string dir = base + "\\qel_bench_" + std::to_string(_getpid());
+    _mkdir(dir.c_str());
+    return dir;
+}
+
+struct DirRemover {
+    std::string dir;
+    ~DirRemover()
+    {
+        std::string command = "rmdir /s /q \"" + dir + "\"";
+        if (std::system(command.c_str()) != 0)
+            std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+    }
+};
+
+#else
 
 std::string MakeBenchDir()
 {
@@ -39,6 +84,8 @@ struct DirRemover {
     }
 };
 
+#endif
+
 }  // namespace
 
 const std::string& BenchDir()
@@ -50,7 +97,11 @@ const std::string& BenchDir()
 
 std::string BenchPath(const std::string& name)
 {
+#if defined(_WIN32)
+    return BenchDir() + "\\" + name;
+#else
     return BenchDir() + "/" + name;
+#endif
 }
 
 std::uint64_t FileSize(const std::string& path)
@@ -77,6 +128,57 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
     std::fclose(file);
 }
 
+bool ReplaceWith(const std::string& from, const std::string& to)
+{
+#if defined(_WIN32)
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+    return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
+benchmark::internal::Benchmark* Counted(benchmark::internal::Benchmark* b, benchmark::IterationCount unit)
+{
+    static const benchmark::IterationCount scale = [] {
+        const char* text = std::getenv("QEL_BENCH_ITERATIONS");
+        return text ? std::strtoll(text, nullptr, 10) : 0;
+    }();
+    if (scale > 0)
+        b->Iterations(scale * unit);
+    return b;
+}
+
+void PauseTiming(benchmark::State& state)
+{
+    state.PauseTiming();
+#if defined(QEL_BENCH_CALLGRIND)
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
+void ResumeTiming(benchmark::State& state)
+{
+#if defined(QEL_BENCH_CALLGRIND)
+    CALLGRIND_TOGGLE_COLLECT;
+#endif
+    state.ResumeTiming();
+}
+
+std::int64_t PageFaults()
+{
+#if defined(_WIN32)
+    PROCESS_MEMORY_COUNTERS counters;
+    if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return static_cast<std::int64_t>(counters.PageFaultCount);
+    return 0;
+#else
+    struct rusage usage;
+    if (getrusage(RUSAGE_SELF, &usage) != 0)
+        return 0;
+    return static_cast<std::int64_t>(usage.ru_minflt) + static_cast<std::int64_t>(usage.ru_majflt);
+#endif
+}
+
 SubObjects MakeSubObjects(std::size_t count, char prefix, std::size_t firstNumber)
 {
     SubObjects result;
@@ -98,16 +200,15 @@ SubObjects MakeSubObjects(std::size_t count, char prefix, std::size_t firstNumbe
 std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> MakeIdMap(const SubObjects& subObjects)
 {
     auto map = std::make_unique<QEL::EditableDataIdToPersistentIdMap>();
-    map->Reserve(subObjects.dataIds.size());
     for (std::size_t i = 0; i < subObjects.dataIds.size(); ++i) {
         QEL::PersistentIdSetSet lists;
         for (std::size_t l = 0; l < 2; ++l) {
             QEL::PersistentIdSet list;
             list.Add(subObjects.ids[4 * i + 2 * l]);
             list.Add(subObjects.ids[4 * i + 2 * l + 1]);
-            lists.Add(std::move(list));
+            lists.Add(list);
         }
-        map->SetPersistentID(QEL::UTF8String(subObjects.dataIds[i]), std::move(lists));
+        map->SetPersistentID(QEL::UTF8String(subObjects.dataIds[i].c_str()), lists);
     }
     return map;
 }
@@ -143,13 +244,33 @@ std::vector<unsigned char> SideFileImage(const std::string& bodyId, const SubObj
     return out;
 }
 
+namespace {
+
+bool SameLists(const QEL::PersistentIdSetSet& a, const QEL::PersistentIdSetSet& b)
+{
+    if (a.Size() != b.Size())
+        return false;
+    for (std::size_t l = 0; l < a.Size(); ++l) {
+        if (a[l].Size() != b[l].Size())
+            return false;
+        for (std::size_t k = 0; k < a[l].Size(); ++k)
+            if (a[l][k] != b[l][k])
+                return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool SameMap(const QEL::DataIdToPersistentIdMap& a, const QEL::DataIdToPersistentIdMap& b)
 {
     if (a.SubObjectCount() != b.SubObjectCount())
         return false;
     for (std::size_t i = 0; i < a.SubObjectCount(); ++i) {
-        QEL::UTF8String id = a.DataId(i);
-        if (id != b.DataId(i) || a.PersistentID(id) != b.PersistentID(id))
+        const QEL::UTF8String id = a.DataId(i);
+        const QEL::UTF8String other = b.DataId(i);
+        if (id.Bytes() != other.Bytes() || std::memcmp(id.Value(), other.Value(), id.Bytes()) != 0 ||
+            !SameLists(a.PersistentID(id), b.PersistentID(id)))
             return false;
     }
     return true;

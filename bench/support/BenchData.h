@@ -7,8 +7,18 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF8String.h>
+
+/// An XML text constant in the host's XMLCh: UTF-16 literals where XMLCh is
+/// char16_t, wide ones on Windows, where it is wchar_t.
+#if defined(_WIN32)
+#define QEL_BENCH_XML(text) L##text
+#else
+#define QEL_BENCH_XML(text) u##text
+#endif
 
 namespace qelbench {
 
@@ -24,6 +34,24 @@ std::uint64_t FileSize(const std::string& path);
 std::vector<unsigned char> ReadFile(const std::string& path);
 /// Writes `bytes` to `path` in one call, replacing the file.
 void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes);
+/// Renames `from` over `to`, replacing `to` when it is there (the plain
+/// rename on POSIX hosts, MoveFileEx with MOVEFILE_REPLACE_EXISTING on
+/// Windows, whose rename refuses an existing target).
+bool ReplaceWith(const std::string& from, const std::string& to);
+
+/// The count mode (bench/run.sh --counts): with $QEL_BENCH_ITERATIONS = k
+/// set, `b` runs exactly k * `unit` iterations, so that the difference of
+/// two runs with different k leaves the iterations' counts alone (set-up
+/// cancels). Without it `b` is left as it is. Returns `b`.
+benchmark::internal::Benchmark* Counted(benchmark::internal::Benchmark* b, benchmark::IterationCount unit = 1);
+/// state.PauseTiming() and state.ResumeTiming(), which also stop and
+/// restart callgrind's counting, so that what a benchmark does outside its
+/// timing (checks, releasing results) is not counted either.
+void PauseTiming(benchmark::State& state);
+void ResumeTiming(benchmark::State& state);
+/// Page faults the process has taken so far (minor and major; 0 where the
+/// host does not tell).
+std::int64_t PageFaults();
 
 /// The sub-objects of one body in plain vectors: data id i, then its two id
 /// lists (ids[4i], ids[4i+1]) and (ids[4i+2], ids[4i+3]).

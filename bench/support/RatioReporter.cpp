@@ -88,7 +88,7 @@ double Median(std::vector<double> values)
 // "<case>/<role>/<rest>" split into its three parts; rest may be empty.
 bool SplitName(const std::string& name, std::string& caseName, std::string& role, std::string& rest)
 {
-    for (const char* r : {"/lib", "/base", "/fresh", "/ref"}) {
+    for (const char* r : {"/lib", "/base", "/fresh", "/ref", "/floor"}) {
         std::size_t at = name.find(r);
         if (at == std::string::npos)
             continue;
@@ -183,6 +183,31 @@ bool Meets(double ratio, const std::vector<double>& ratios, double limit, std::s
     return false;
 }
 
+// Whether a ratio of `caseName` to `role` is declared.
+bool DeclaredFor(const std::string& caseName, const std::string& role)
+{
+    for (const RatioLimit& limit : Ratios())
+        if (limit.caseName == caseName && limit.baseRole == role)
+            return true;
+    return false;
+}
+
+std::string LoadAverage()
+{
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (!file)
+        return "not known on this host";
+    char text[64] = {};
+    const bool read = std::fgets(text, sizeof text, file) != nullptr;
+    std::fclose(file);
+    std::string load = read ? text : "";
+    // The three averages only.
+    std::size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field)
+        end = load.find(' ', end == 0 ? 0 : end + 1);
+    return end == std::string::npos ? load : load.substr(0, end);
+}
+
 struct Verdict {
     bool held = true;
     std::vector<std::string> missed;
@@ -204,6 +229,16 @@ void DeclareScaling(const std::string& caseName, double limit, const std::string
 void DeclareCounterLimit(const std::string& caseName, const std::string& counter, double limit, const std::string& goal)
 {
     CounterLimits().push_back({caseName, counter, limit, goal});
+}
+
+void PrintDeclarations(std::FILE* out)
+{
+    for (const RatioLimit& limit : Ratios())
+        std::fprintf(out, "ratio %s %s %s %g %s\n", limit.caseName.c_str(), limit.baseRole.c_str(),
+                     limit.size.empty() ? "*" : limit.size.c_str(), limit.limit,
+                     limit.goal.empty() ? "-" : limit.goal.c_str());
+    for (const ScalingLimit& limit : Scalings())
+        std::fprintf(out, "scaling %s %g %s\n", limit.caseName.c_str(), limit.limit, limit.goal.c_str());
 }
 
 void RatioReporter::Keep(const Run& run)
@@ -277,6 +312,8 @@ void RatioReporter::Finalize()
             std::string note;
             const bool met = Meets(ratio, Pairwise(lib, baseline), limit.limit, note);
             std::string label = caseName + (limit.baseRole == "base" ? "" : " vs " + limit.baseRole);
+            if (!judged && limit.baseRole != "base" && limit.baseRole != "ref")
+                label += " (information)";
             out << "| " << (judged ? limit.goal : "-") << " | " << label << " | " << (rest.empty() ? "-" : rest)
                 << " | " << Time(Median(lib)) << " | " << Time(Median(baseline)) << " | " << Number(ratio) << " | "
                 << Spread(Pairwise(lib, baseline), limit.limit) << " | " << (judged ? Number(limit.limit, "%.1f") : "-")
@@ -284,7 +321,7 @@ void RatioReporter::Finalize()
             if (judged)
                 judge(limit.goal, met, label + " " + rest + " at " + Number(ratio) + note);
             auto ref = m_runs.find(RunName(caseName, "ref", rest));
-            if (ref != m_runs.end() && limit.baseRole == "base") {
+            if (ref != m_runs.end() && limit.baseRole == "base" && !DeclaredFor(caseName, "ref")) {
                 const std::vector<double> refTimes = CpuTimes(ref->second);
                 out << "| - | " << caseName << " (reference) | " << (rest.empty() ? "-" : rest) << " | "
                     << Time(Median(refTimes)) << " | " << Time(Median(baseline)) << " | "
@@ -369,6 +406,21 @@ void RatioReporter::Finalize()
         }
     }
 
+    out << "\n## Page faults per iteration (inside the timing)\n\n";
+    out << "| Case | Median | Highest |\n";
+    out << "|---|---|---|\n";
+    for (const std::string& name : names) {
+        std::vector<double> values;
+        for (const auto& rep : m_runs[name]) {
+            auto counter = rep.counters.find("faults");
+            if (counter != rep.counters.end())
+                values.push_back(counter->second);
+        }
+        if (!values.empty())
+            out << "| " << name << " | " << Number(Median(values), "%.1f") << " | "
+                << Number(*std::max_element(values.begin(), values.end()), "%.1f") << " |\n";
+    }
+
     out << "\n## Goals in this run\n\n";
     for (const auto& goal : goals) {
         out << "- goal " << goal.first << ": " << (goal.second.held ? "holds" : "does NOT hold");
@@ -376,6 +428,7 @@ void RatioReporter::Finalize()
             out << (i == 0 ? " (" : "; ") << goal.second.missed[i];
         out << (goal.second.missed.empty() ? "" : ")") << "\n";
     }
+    out << "\nLoad average at the end: " << LoadAverage() << "\n";
     GetOutputStream() << out.str() << std::flush;
     ConsoleReporter::Finalize();
 }

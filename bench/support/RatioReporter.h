@@ -3,6 +3,7 @@
 // repetitions, and which goals hold in this run.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ void DeclareScaling(const std::string& caseName, double limit, const std::string
 /// Counter `counter` of "<case>/lib/<n>" at most `limit`.
 void DeclareCounterLimit(const std::string& caseName, const std::string& counter, double limit,
                          const std::string& goal);
+
+/// Prints every declaration, one a line, for the count mode of
+/// bench/run.sh: "ratio <case> <baseRole> <size or *> <limit> <goal or ->"
+/// and "scaling <case> <limit> <goal>".
+void PrintDeclarations(std::FILE* out);
 
 /// Prints the aggregates of every benchmark like the console reporter,
 /// keeps every repetition, and prints in Markdown at the end: each ratio of

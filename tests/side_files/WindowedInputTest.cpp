@@ -249,6 +249,94 @@ TEST_P(WindowedInputTest, RewindingReadsTheSameValuesAgain)
     EXPECT_FALSE(in.Skip(1));
 }
 
+// What Hold() kept is read again from memory: the file's bytes are changed
+// behind the input after the first pass, and the second pass still gives
+// the first pass's values, with Offset() and Left() as when reading the
+// stream; the values after what the first pass read come from the stream.
+TEST_P(WindowedInputTest, HeldBytesAreReadAgainWithoutTheFile)
+{
+    const std::uint64_t count = 4 * WindowedInput::kWindow / 8;
+    Bytes bytes;
+    for (std::uint64_t i = 0; i < count; ++i)
+        PutU64(bytes, i, Swap());
+    WindowedInput& in = Open(bytes);
+    in.Hold();
+    ASSERT_TRUE(in.Skip(3));
+    ASSERT_TRUE(in.Skip(2 * WindowedInput::kWindow + 100 - 3));
+    // Three windows read; every number changed on disk.
+    const std::uint64_t read = in.Offset() + in.ReadyBytes();
+    ASSERT_EQ(read, 3 * WindowedInput::kWindow);
+    Bytes changed;
+    for (std::uint64_t i = 0; i < count; ++i)
+        PutU64(changed, i + 1000000, Swap());
+    std::FILE* other = std::fopen(dir.File("in").c_str(), "r+b");
+    ASSERT_NE(other, nullptr);
+    ASSERT_EQ(std::fwrite(changed.data(), 1, changed.size(), other), changed.size());
+    std::fclose(other);
+    ASSERT_TRUE(in.RewindTo(0));
+    EXPECT_EQ(in.Offset(), 0u);
+    EXPECT_EQ(in.Left(), count * 8);
+    std::vector<std::uint64_t> values;
+    ASSERT_TRUE(in.ReadU64Run(count, [&](std::uint64_t v) { values.push_back(v); }));
+    ASSERT_EQ(values.size(), count);
+    bool same = true;
+    for (std::uint64_t i = 0; i < count; ++i)
+        same = same && values[i] == (i < read / 8 ? i : i + 1000000);
+    EXPECT_TRUE(same);
+    EXPECT_EQ(in.Left(), 0u);
+    EXPECT_FALSE(in.Failed());
+    // Nothing is kept after the rewind: a second one seeks.
+    ASSERT_TRUE(in.RewindTo(0));
+    std::uint64_t value = 0;
+    ASSERT_TRUE(in.ReadU64(value));
+    EXPECT_EQ(value, 1000000u);
+}
+
+// Read again in pieces that do not fall where the first pass's refills
+// fell, the kept windows give way to the stream where a piece spans two of
+// them, and every value is still the file's; so does a long read straight
+// into the caller's memory, which ends the holding.
+TEST_P(WindowedInputTest, HeldBytesReadInOtherPiecesAreTheSame)
+{
+    const std::uint64_t count = 3 * WindowedInput::kWindow / 8;
+    Bytes bytes;
+    for (std::uint64_t i = 0; i < count; ++i)
+        PutU64(bytes, i, Swap());
+    {
+        WindowedInput& in = Open(bytes);
+        in.Hold();
+        std::uint64_t value = 0;
+        for (std::uint64_t i = 0; i < count; ++i)
+            ASSERT_TRUE(in.ReadU64(value));
+        EXPECT_EQ(value, count - 1);
+        ASSERT_TRUE(in.RewindTo(4));
+        std::vector<unsigned char> piece(12);
+        bool same = true;
+        for (std::uint64_t at = 4; at + 12 <= count * 8; at += 12) {
+            ASSERT_EQ(in.Offset(), at);
+            ASSERT_TRUE(in.ReadBytes(piece.data(), piece.size()));
+            for (std::size_t k = 0; k < piece.size(); ++k)
+                same = same && piece[k] == bytes[at + k];
+        }
+        EXPECT_TRUE(same);
+        EXPECT_FALSE(in.Failed());
+    }
+    {
+        WindowedInput& in = Open(bytes);
+        in.Hold();
+        ASSERT_TRUE(in.Skip(WindowedInput::kWindow + 16));
+        std::vector<unsigned char> whole(WindowedInput::kWindow);
+        ASSERT_TRUE(in.ReadBytes(whole.data(), whole.size()));
+        ASSERT_TRUE(in.RewindTo(8));
+        std::uint64_t value = 0;
+        ASSERT_TRUE(in.ReadU64(value));
+        EXPECT_EQ(value, 1u);
+        ASSERT_TRUE(in.Skip(WindowedInput::kWindow + 8));
+        ASSERT_TRUE(in.ReadU64(value));
+        EXPECT_EQ(value, WindowedInput::kWindow / 8 + 3);
+    }
+}
+
 // A length or count that the bytes left cannot hold is refused before
 // anything is made for it.
 TEST_P(WindowedInputTest, LengthsBeyondTheBytesLeftAreRefused)

@@ -197,6 +197,9 @@ inline std::size_t WholeEntry(WindowedInput& input, SubObjectPersistentIdEntry& 
 {
     WindowedInput& input = in.Input();
     const std::uint64_t start = in.Offset();
+    // The record is read from the file once: what this pass reads is kept
+    // for the walk that follows it.
+    input.Hold();
     SubObjectPersistentIdEntry entry;
     entry.swapBytes = input.SwapBytes();
     std::uint64_t counted = 0;

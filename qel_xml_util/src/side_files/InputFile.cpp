@@ -208,14 +208,16 @@ void InputFile::Open(const char* name, Links links)
         }
     }
     struct stat info;
-    const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || status < 0) {
+    if (::fstat(fd, &info) != 0) {
         m_error = std::strerror(errno);
     } else if (S_ISDIR(info.st_mode)) {
         m_error = "is a directory";
     } else if (!S_ISREG(info.st_mode)) {
         m_error = "not a regular file";
-    } else if (::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    } else if (::fcntl(fd, F_SETFL, kFileFlags & ~O_NONBLOCK) != 0) {
+        // The status flags are the ones the file was opened with (F_SETFL
+        // changes only O_NONBLOCK among them), so they need not be asked
+        // for: the open did not wait, the reads of the regular file do.
         m_error = std::strerror(errno);
     } else {
         m_file = ::fdopen(fd, "rb");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qel_api/UTF8String.h>
 
@@ -30,13 +31,16 @@ class WindowedInput {
 public:
     /// The largest window.
     static constexpr std::size_t kWindow = 256 * 1024;
+    /// The most that Hold() keeps: a run of bytes read again after a longer
+    /// one is read from the file a second time.
+    static constexpr std::uint64_t kHeldLimit = std::uint64_t{128} << 20;
 
     WindowedInput(std::FILE* file, std::uint64_t size, bool swapBytes);
 
     /// Bytes not yet read.
-    std::uint64_t Left() const { return m_streamLeft + static_cast<std::uint64_t>(m_end - m_at); }
+    std::uint64_t Left() const { return m_streamLeft + m_replayAfter + static_cast<std::uint64_t>(m_end - m_at); }
     /// Bytes read so far, counted from where the stream was at the start.
-    std::uint64_t Offset() const { return m_windowOffset + static_cast<std::uint64_t>(m_at - m_window.get()); }
+    std::uint64_t Offset() const { return m_windowOffset + static_cast<std::uint64_t>(m_at - m_base); }
     /// True once the stream gave fewer bytes than its size promised (a read
     /// error, or a file cut since it was opened); nothing more is read then.
     bool Failed() const { return m_failed; }
@@ -122,9 +126,20 @@ public:
     bool ReadRun(std::uint64_t length, std::string& scratch, const unsigned char*& data);
 
     /// Goes back to an Offset() read before, so that what follows it is read
-    /// again: within the window by moving in it, else by seeking the stream.
-    /// False, with the input unchanged, when the stream cannot seek there.
+    /// again: within the window by moving in it, from what Hold() kept when
+    /// it holds the offset, else by seeking the stream. False, with the input
+    /// unchanged, when the stream cannot seek there.
     bool RewindTo(std::uint64_t offset);
+
+    /// Keeps the bytes read from Offset() on, as the windows they were read
+    /// into (each one of at most kWindow bytes, made only as bytes arrive),
+    /// until the next RewindTo(), which then reads them again from memory:
+    /// a run longer than the window is read from the file once. A read
+    /// straight into the caller's memory (ReadBytes() of a window's length
+    /// or more), or more than kHeldLimit bytes, ends the holding, and the
+    /// rewind seeks as without it. Each kept window is released as soon as
+    /// the reading again has passed it.
+    void Hold();
 
     /// A string field: an 8-byte length, then that many bytes, taken up to
     /// the first zero byte; all of them are consumed.
@@ -136,19 +151,56 @@ public:
     bool ReadBlock(std::unique_ptr<unsigned char[]>& data, std::uint64_t& size);
 
 private:
+    /// Where the stream was at the start, asked for only when RewindTo()
+    /// must seek (most inputs never do): kStartUnknown until then, -1 when
+    /// the stream could not tell.
+    long long Start();
+    static constexpr long long kStartUnknown = -2;
+
     std::FILE* m_file;
-    /// Where the stream was at the start; -1 when it could not tell.
-    long long m_start;
+    long long m_start = kStartUnknown;
     std::uint64_t m_size;
     std::uint64_t m_streamLeft;
+    /// Bytes read from the stream since the start (or since the offset last
+    /// sought): the stream is at the start plus this.
+    std::uint64_t m_streamRead = 0;
     bool m_swapBytes;
     bool m_failed = false;
+    /// A window kept by Hold(): its bytes and the Offset() of the first.
+    struct Held {
+        std::unique_ptr<unsigned char[]> bytes;
+        std::uint64_t offset;
+        std::size_t size;
+    };
+
+    /// Fill() while the bytes come from kept windows.
+    bool FillReplaying(std::size_t need);
+    void ReplayFrom(std::size_t index, std::uint64_t offset);
+    /// Back to reading the stream from Offset() on (seeking it there), the
+    /// kept windows released; false when it cannot seek.
+    bool StopReplaying();
+    /// Releases what Hold() kept and ends the holding.
+    void Release();
+
+    /// The stream's window: its last bytes read.
     std::unique_ptr<unsigned char[]> m_window;
     std::size_t m_windowSize;
-    /// Offset() of the window's first byte.
+    /// The first byte of the bytes m_at points into: the window, or a kept
+    /// one while they are read again.
+    const unsigned char* m_base = nullptr;
+    /// Offset() of m_base.
     std::uint64_t m_windowOffset = 0;
     const unsigned char* m_at = nullptr;
     const unsigned char* m_end = nullptr;
+    bool m_holding = false;
+    /// The kept windows, oldest first; while they are read again, the last
+    /// one is the stream's window and m_replaying the one read now.
+    std::vector<Held> m_held;
+    std::uint64_t m_heldBytes = 0;
+    std::size_t m_replaying = 0;
+    bool m_replay = false;
+    /// While reading kept windows: the bytes the later ones add after m_end.
+    std::uint64_t m_replayAfter = 0;
 };
 
 }  // namespace QEL

@@ -192,7 +192,9 @@ TEST_F(LoadDocumentTest, FilesThatCannotBeReadOrParsed)
 
     loaded = XMLUtils::LoadDocument(U16(dir.File("none.xml")));
     EXPECT_EQ(loaded.Why(), Failure::CannotOpen);
-    EXPECT_EQ(loaded.Reason(), "cannot open: No such file or directory");
+    // The system's own words follow, in the process's language.
+    EXPECT_EQ(loaded.Reason().rfind("cannot open: ", 0), 0u) << loaded.Reason();
+    EXPECT_GT(loaded.Reason().size(), std::string("cannot open: ").size());
     EXPECT_EQ(XMLUtils::LoadDocument(U16(dir.Path())).Reason(), "cannot open: is a directory");
     EXPECT_EQ(XMLUtils::LoadDocument(UTF16String()).Why(), Failure::CannotOpen);
 }

@@ -18,6 +18,7 @@
 
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
@@ -35,11 +36,9 @@ std::vector<std::u16string> Texts(bool integers)
     std::vector<std::u16string> texts;
     for (std::size_t i = 0; i < kTexts; ++i) {
         const std::string text =
-            integers
-                ? std::to_string(any(random))
-                : QEL::UTF8String(
-                      QEL::UTF16String(QEL::XStr(mantissa(random) * std::pow(10.0, exponent(random))).unicodeForm()))
-                      .Str();
+            integers ? std::to_string(any(random))
+                     : QEL::StandIn::Str(QEL::UTF8String(QEL::UTF16String(
+                           QEL::XStr(mantissa(random) * std::pow(10.0, exponent(random))).unicodeForm())));
         texts.emplace_back(text.begin(), text.end());
     }
     return texts;
@@ -71,7 +70,7 @@ const std::vector<QEL::UTF8String>& TransformTexts()
                 const std::u16string& n = numbers[(i * 16 + static_cast<std::size_t>(k)) % kTexts];
                 text += k % 5 == 0 ? std::string(n.begin(), n.end()) : (k / 4 == 3 || k % 4 != 3) ? "0" : "1.5";
             }
-            t.emplace_back(text);
+            t.emplace_back(text.c_str());
         }
         return t;
     }();

@@ -21,6 +21,7 @@
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
@@ -65,7 +66,7 @@ std::string WrittenSidePath(const SideFileCase& c)
 
 QEL::UTF16String Utf16(const std::string& path)
 {
-    return QEL::UTF16String(QEL::UTF8String(path));
+    return QEL::UTF16String(QEL::UTF8String(path.c_str()));
 }
 
 void WriteSideFile(const SideFileCase& c, const QEL::UTF16String& documentPath)
@@ -170,8 +171,8 @@ void LoadLib(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// The unavoidable cost: the same result map built straight from vectors,
-// every container reserved at its final size.
+// The unavoidable cost: the same result map built straight from vectors
+// through the framework's promised operations (Add, SetPersistentID).
 void LoadBase(benchmark::State& state)
 {
     const SideFileCase& c = Case(static_cast<std::size_t>(state.range(0)));
@@ -179,18 +180,15 @@ void LoadBase(benchmark::State& state)
     IdMaps maps;
     for (auto _ : state) {
         auto* map = new QEL::EditableDataIdToPersistentIdMap;
-        map->Reserve(s.dataIds.size());
         for (std::size_t i = 0; i < s.dataIds.size(); ++i) {
             QEL::PersistentIdSetSet lists;
-            lists.Reserve(2);
             for (std::size_t l = 0; l < 2; ++l) {
                 QEL::PersistentIdSet list;
-                list.Reserve(2);
                 list.Add(s.ids[4 * i + 2 * l]);
                 list.Add(s.ids[4 * i + 2 * l + 1]);
-                lists.Add(std::move(list));
+                lists.Add(list);
             }
-            map->SetPersistentID(QEL::UTF8String(s.dataIds[i]), std::move(lists));
+            map->SetPersistentID(QEL::UTF8String(s.dataIds[i].c_str()), lists);
         }
         maps.emplace(kBodyId, map);
         state.PauseTiming();

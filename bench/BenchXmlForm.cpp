@@ -21,6 +21,8 @@
 #include <gex_kernel/GexKernel.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_gex_interface/GEXBrep.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
@@ -252,7 +254,7 @@ void ReadBase(benchmark::State& state)
                 continue;
             text.clear();
             AppendUtf8(static_cast<DOMElement*>(child)->getAttribute(kId), text);
-            QEL::UTF8String dataId(text);
+            QEL::UTF8String dataId(text.c_str());
             for (DOMNode* group = child->getFirstChild(); group; group = group->getNextSibling()) {
                 if (!XMLString::equals(group->getNodeName(), kPersistentIds))
                     continue;

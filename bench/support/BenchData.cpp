@@ -98,16 +98,15 @@ SubObjects MakeSubObjects(std::size_t count, char prefix, std::size_t firstNumbe
 std::unique_ptr<QEL::EditableDataIdToPersistentIdMap> MakeIdMap(const SubObjects& subObjects)
 {
     auto map = std::make_unique<QEL::EditableDataIdToPersistentIdMap>();
-    map->Reserve(subObjects.dataIds.size());
     for (std::size_t i = 0; i < subObjects.dataIds.size(); ++i) {
         QEL::PersistentIdSetSet lists;
         for (std::size_t l = 0; l < 2; ++l) {
             QEL::PersistentIdSet list;
             list.Add(subObjects.ids[4 * i + 2 * l]);
             list.Add(subObjects.ids[4 * i + 2 * l + 1]);
-            lists.Add(std::move(list));
+            lists.Add(list);
         }
-        map->SetPersistentID(QEL::UTF8String(subObjects.dataIds[i]), std::move(lists));
+        map->SetPersistentID(QEL::UTF8String(subObjects.dataIds[i].c_str()), lists);
     }
     return map;
 }

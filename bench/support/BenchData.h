@@ -9,6 +9,7 @@
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 namespace qelbench {
 

@@ -17,6 +17,7 @@
 #include <qel_api/IKorvaneRenderStyle.h>
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
@@ -28,7 +29,7 @@ namespace {
 // The least a material style offers the writer: an id and an asset.
 class Material : public QEL::IKorvaneRenderStyle {
 public:
-    Material(const std::string& id, std::size_t assetBytes) : m_id(id)
+    Material(const std::string& id, std::size_t assetBytes) : m_id(id.c_str())
     {
         m_asset.text = ("korvane:asset;schema=3;name=" + id).c_str();
         m_asset.size = assetBytes;
@@ -78,7 +79,7 @@ const MaterialSet& Materials(int which)
 
 QEL::UTF16String Utf16(const std::string& path)
 {
-    return QEL::UTF16String(QEL::UTF8String(path));
+    return QEL::UTF16String(QEL::UTF8String(path.c_str()));
 }
 
 void SetBytes(benchmark::State& state, const MaterialSet& set)

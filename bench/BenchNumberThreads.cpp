@@ -18,6 +18,7 @@
 
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
@@ -72,7 +73,7 @@ const std::vector<QEL::UTF8String>& TransformTexts()
                 const std::basic_string<XMLCh>& n = numbers[(i * 16 + static_cast<std::size_t>(k)) % kTexts];
                 text += k % 5 == 0 ? std::string(n.begin(), n.end()) : (k / 4 == 3 || k % 4 != 3) ? "0" : "1.5";
             }
-            t.emplace_back(text);
+            t.emplace_back(text.c_str());
         }
         return t;
     }();

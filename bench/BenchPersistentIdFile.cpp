@@ -26,6 +26,7 @@
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
@@ -77,7 +78,7 @@ std::string WrittenSidePath(const SideFileCase& c)
 
 QEL::UTF16String Utf16(const std::string& path)
 {
-    return QEL::UTF16String(QEL::UTF8String(path));
+    return QEL::UTF16String(QEL::UTF8String(path.c_str()));
 }
 
 void WriteSideFile(const SideFileCase& c, const QEL::UTF16String& documentPath)

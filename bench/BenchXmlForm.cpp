@@ -21,6 +21,8 @@
 #include <gex_kernel/GexKernel.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_gex_interface/GEXBrep.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"

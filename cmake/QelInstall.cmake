@@ -14,6 +14,7 @@ set(QEL_FRAMEWORK_PACKAGE "" CACHE STRING
 set_target_properties(qel_api PROPERTIES EXPORT_NAME api)
 set_target_properties(gex_kernel PROPERTIES EXPORT_NAME gex_kernel)
 set_target_properties(qel_gex_interface PROPERTIES EXPORT_NAME gex_interface)
+set_target_properties(qel_standin_model PROPERTIES EXPORT_NAME standin_model)
 set_target_properties(qel_xml_util PROPERTIES EXPORT_NAME xml_util)
 
 # The installed binaries are built with the RUNPATH they are installed with
@@ -29,7 +30,8 @@ install(TARGETS qel_xml_util EXPORT qel_xml_utilTargets
 install(EXPORT qel_xml_utilTargets NAMESPACE qel:: FILE qel_xml_utilTargets.cmake
     DESTINATION ${QEL_INSTALL_CMAKEDIR} COMPONENT Development)
 
-# The stand-ins, component Platform. With QEL_INSTALL_PLATFORM=OFF an install
+# The stand-ins, component Platform, with their model-building set
+# (qel::standin_model, headers under include/standin_model/). With QEL_INSTALL_PLATFORM=OFF an install
 # (whole, or of the Runtime, Development and Tools components) leaves them out
 # and the package expects the framework's own targets; CMake still needs them
 # in an export set, which only an explicit `--component Platform` would install.
@@ -38,7 +40,7 @@ if(QEL_INSTALL_PLATFORM)
 else()
     set(qel_platform_install EXCLUDE_FROM_ALL)
 endif()
-install(TARGETS qel_api gex_kernel qel_gex_interface EXPORT qel_platformTargets
+install(TARGETS qel_api gex_kernel qel_gex_interface qel_standin_model EXPORT qel_platformTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Platform NAMELINK_COMPONENT Platform ${qel_platform_install}
     RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT Platform ${qel_platform_install}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT Platform ${qel_platform_install}

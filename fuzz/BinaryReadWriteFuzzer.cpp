@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 
@@ -137,7 +138,8 @@ Value Read(std::FILE* file, Kind kind, bool swap)
         UTF8String text("previous");
         QEL_FUZZ_CHECK(BinaryReadWriteUtil::ReadData(file, text, swap));
         Value v(kind);
-        v.bytes.assign(text.Str().begin(), text.Str().end());
+        const std::string bytes = QEL::StandIn::Str(text);
+        v.bytes.assign(bytes.begin(), bytes.end());
         return v;
     }
     }
@@ -228,7 +230,7 @@ void Write(std::FILE* file, const Value& v, bool swap)
         break;
     default:
         BinaryReadWriteUtil::WriteFileData(
-            file, UTF8String(reinterpret_cast<const char*>(v.bytes.data()), v.bytes.size()), swap);
+            file, QEL::StandIn::MakeUtf8(reinterpret_cast<const char*>(v.bytes.data()), v.bytes.size()), swap);
         break;
     }
 }

@@ -12,6 +12,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
@@ -43,7 +44,7 @@ void Release(AssetMap& assets)
 
 bool Load(const std::string& path, AssetMap& assets)
 {
-    QEL::KorvaneBlobExternalFileReader reader{UTF16String(UTF8String(path))};
+    QEL::KorvaneBlobExternalFileReader reader{UTF16String(QEL::StandIn::Utf8(path))};
     return reader.LoadKorvaneFromExternalFile(assets);
 }
 
@@ -51,7 +52,7 @@ bool Load(const std::string& path, AssetMap& assets)
 void WriteBack(AssetMap& assets, const std::string& path)
 {
     std::vector<std::unique_ptr<QEL::XMLKorvaneStyle>> styles;
-    QEL::KorvaneBlobExternalFileWriter writer{UTF16String(UTF8String(path))};
+    QEL::KorvaneBlobExternalFileWriter writer{UTF16String(QEL::StandIn::Utf8(path))};
     for (auto& entry : assets) {
         styles.emplace_back(new QEL::XMLKorvaneStyle(entry.first, UTF16String()));
         styles.back()->SetSerializedAsset(entry.second);
@@ -98,9 +99,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QEL_FUZZ_CHECK(loaded == model.loaded);
     QEL_FUZZ_CHECK(assets.size() == model.entries.size());
     for (const auto& entry : assets) {
-        auto it = model.entries.find(entry.first.Str());
+        auto it = model.entries.find(QEL::StandIn::Str(entry.first));
         QEL_FUZZ_CHECK(it != model.entries.end());
-        QEL_FUZZ_CHECK(it->second.first == entry.second->text.Str());
+        QEL_FUZZ_CHECK(it->second.first == QEL::StandIn::Str(entry.second->text));
         QEL_FUZZ_CHECK(it->second.second ==
                        qeltest::Bytes(entry.second->data, entry.second->data + entry.second->size));
     }

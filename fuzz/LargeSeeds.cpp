@@ -34,6 +34,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
@@ -143,7 +144,7 @@ void WritePersistentIds(const std::string& path, int bodies, int entries, std::s
             QEL::EditableDataIdToPersistentIdMap map;
             for (int e = 0; e < entries; ++e) {
                 const std::string id = Text(idLength, static_cast<char>('A' + e % 26)) + std::to_string(e);
-                map.SetPersistentID(UTF8String(id.c_str()), {{e, -e - 1, b}, {e * 7}});
+                map.SetPersistentID(UTF8String(id.c_str()), QEL::StandIn::Lists({{e, -e - 1, b}, {e * 7}}));
             }
             const std::string body = "Body-" + std::to_string(b);
             writer.WriteToExternalFile(&map, UTF8String(body.c_str()), UTF16String(UTF8String(document.c_str())),

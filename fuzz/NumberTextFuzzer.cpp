@@ -12,6 +12,7 @@
 
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 
@@ -45,8 +46,8 @@ void CheckText(const XMLCh* text)
 void CheckTransform(const std::string& text)
 {
     QEL::Matrix3d matrix;
-    XMLStrUtil::GetTransfFromStr(QEL::UTF8String(text), matrix);
-    QEL_FUZZ_CHECK(matrix == qelref::XercesTransform(QEL::UTF8String(text)));
+    XMLStrUtil::GetTransfFromStr(QEL::StandIn::Utf8(text), matrix);
+    QEL_FUZZ_CHECK(matrix == qelref::XercesTransform(QEL::StandIn::Utf8(text)));
 }
 
 // The first 8 bytes give the double (its sign, its 52 mantissa bits and an

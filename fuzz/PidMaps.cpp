@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include <qel_api/UTF16String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
@@ -25,8 +26,8 @@ qeltest::BodyEntries EntriesOf(const QEL::DataIdToPersistentIdMap& map)
         QEL::UTF8String dataId = map.DataId(i);
         qeltest::IdLists lists;
         for (const QEL::PersistentIdSet& list : map.PersistentID(dataId))
-            lists.emplace_back(list.begin(), list.end());
-        entries.emplace_back(dataId.Str(), lists);
+            lists.push_back(QEL::StandIn::ToVector(list));
+        entries.emplace_back(QEL::StandIn::Str(dataId), lists);
     }
     return entries;
 }
@@ -36,7 +37,7 @@ PidBodies Content(const PidMaps& maps)
     PidBodies bodies;
     for (const auto& entry : maps) {
         QEL_FUZZ_CHECK(entry.second);
-        bodies.emplace(entry.first.Str(), EntriesOf(*entry.second));
+        bodies.emplace(QEL::StandIn::Str(entry.first), EntriesOf(*entry.second));
     }
     return bodies;
 }
@@ -63,14 +64,16 @@ PidBodies Written(const PidBodies& bodies)
 
 bool LoadPid(const std::string& path, PidMaps& maps)
 {
-    return QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(QEL::UTF16String(QEL::UTF8String(path)), maps);
+    return QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(QEL::UTF16String(QEL::StandIn::Utf8(path)),
+                                                                         maps);
 }
 
 void WritePid(const PidMaps& maps, const std::string& documentPath)
 {
     QEL::SubObjectPersistentIdWriter writer(nullptr);
     for (const auto& entry : maps)
-        writer.WriteToExternalFile(entry.second, entry.first, QEL::UTF16String(QEL::UTF8String(documentPath)), nullptr);
+        writer.WriteToExternalFile(entry.second, entry.first, QEL::UTF16String(QEL::StandIn::Utf8(documentPath)),
+                                   nullptr);
     writer.WriteBodyCountToExternalFile();
     QEL_FUZZ_CHECK(writer.CloseFile());
 }

@@ -7,6 +7,7 @@
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "tests/support/SideFileModel.h"
 

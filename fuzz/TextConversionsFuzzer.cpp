@@ -10,6 +10,7 @@
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
@@ -58,17 +59,19 @@ void CheckInts(const std::uint8_t* data, std::size_t size)
     std::memcpy(&i32, data, 4);
     std::memcpy(&u32, data, 4);
     QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToInt(XStr(i32).unicodeForm()) == i32);
-    QEL_FUZZ_CHECK(Text(XStr(u32).unicodeForm()) == UTF16String(UTF8String(std::to_string(u32))).Str());
+    QEL_FUZZ_CHECK(Text(XStr(u32).unicodeForm()) ==
+                   QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(std::to_string(u32)))));
     if (size >= 8) {
         std::uint64_t u64;
         std::memcpy(&u64, data, 8);
-        QEL_FUZZ_CHECK(Text(XStr(u64).unicodeForm()) == UTF16String(UTF8String(std::to_string(u64))).Str());
+        QEL_FUZZ_CHECK(Text(XStr(u64).unicodeForm()) ==
+                       QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(std::to_string(u64)))));
     }
 }
 
 void CheckXmlText(const XMLCh* text, const qeltest::XmlString& original)
 {
-    QEL_FUZZ_CHECK(XMLStrUtil::XMLStrToWStr(text).Str() == original);
+    QEL_FUZZ_CHECK(QEL::StandIn::Str(XMLStrUtil::XMLStrToWStr(text)) == original);
     XMLStrUtil::XMLStrToAStr(text);
 
     int number = XMLStrUtil::XMLStrToInt(text);
@@ -103,12 +106,12 @@ std::vector<std::string> ReferenceSplit(const std::string& text, char separator)
 void CheckSplit(const UTF8String& text, char separator)
 {
     std::vector<UTF8String> pieces{UTF8String("kept")};
-    XMLStrUtil::SplitStr(text, UTF8String(std::string(1, separator)), pieces);
+    XMLStrUtil::SplitStr(text, QEL::StandIn::Utf8(std::string(1, separator)), pieces);
     QEL_FUZZ_CHECK(!pieces.empty() && pieces[0] == UTF8String("kept"));
-    const std::vector<std::string> expected = ReferenceSplit(text.Str(), separator);
+    const std::vector<std::string> expected = ReferenceSplit(QEL::StandIn::Str(text), separator);
     QEL_FUZZ_CHECK(pieces.size() == expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i)
-        QEL_FUZZ_CHECK(pieces[i + 1].Str() == expected[i]);
+        QEL_FUZZ_CHECK(QEL::StandIn::Str(pieces[i + 1]) == expected[i]);
 }
 
 void CheckUnit(const UTF8String& text)
@@ -133,9 +136,9 @@ long double RelativeDeterminant(const QEL::Matrix3d& matrix)
     for (int r = 0; r < 4; ++r) {
         long double largest = 0;
         for (int c = 0; c < 4; ++c)
-            largest = std::max(largest, std::fabs(static_cast<long double>(matrix.Element(r, c))));
+            largest = std::max(largest, std::fabs(static_cast<long double>(QEL::StandIn::ElementOf(matrix, r, c))));
         for (int c = 0; c < 4; ++c)
-            a[r][c] = largest > 0 ? matrix.Element(r, c) / largest : 0;
+            a[r][c] = largest > 0 ? QEL::StandIn::ElementOf(matrix, r, c) / largest : 0;
     }
     int p[4] = {0, 1, 2, 3};
     long double det = 0;
@@ -160,7 +163,7 @@ void CheckTransform(const UTF8String& text)
     XMLStrUtil::GetTransfFromStr(text, matrix);
 
     QEL::Matrix3d expected;
-    const std::vector<std::string> pieces = ReferenceSplit(text.Str(), ',');
+    const std::vector<std::string> pieces = ReferenceSplit(QEL::StandIn::Str(text), ',');
     double m[4][4];
     bool numbers = pieces.size() == 16;
     for (std::size_t k = 0; numbers && k < 16; ++k)
@@ -172,7 +175,7 @@ void CheckTransform(const UTF8String& text)
         return;
     // An element whose text reads as 0 may leave the rewritten matrix singular.
     for (int k = 0; k < 16; ++k) {
-        double a = matrix.Element(k / 4, k % 4);
+        double a = QEL::StandIn::ElementOf(matrix, k / 4, k % 4);
         if (a != 0.0 && std::fabs(a) < kNormalText)
             return;
     }
@@ -181,10 +184,11 @@ void CheckTransform(const UTF8String& text)
     for (int k = 0; k < 16; ++k) {
         if (k)
             written += ",";
-        written += UTF8String(UTF16String(XStr(matrix.Element(k / 4, k % 4)).unicodeForm())).Str();
+        written += QEL::StandIn::Str(
+            UTF8String(UTF16String(XStr(QEL::StandIn::ElementOf(matrix, k / 4, k % 4)).unicodeForm())));
     }
     QEL::Matrix3d again;
-    XMLStrUtil::GetTransfFromStr(UTF8String(written), again);
+    XMLStrUtil::GetTransfFromStr(QEL::StandIn::Utf8(written), again);
     if (again == QEL::Matrix3d() && !(matrix == QEL::Matrix3d())) {
         // Rounding each element to 13 digits moves the determinant by up to
         // about 2e-12 of its absolute terms: only a matrix that close to
@@ -193,8 +197,8 @@ void CheckTransform(const UTF8String& text)
         return;
     }
     for (int k = 0; k < 16; ++k) {
-        double a = matrix.Element(k / 4, k % 4);
-        double b = again.Element(k / 4, k % 4);
+        double a = QEL::StandIn::ElementOf(matrix, k / 4, k % 4);
+        double b = QEL::StandIn::ElementOf(again, k / 4, k % 4);
         QEL_FUZZ_CHECK(std::fabs(a - b) <= 5e-13 * std::fabs(a));
     }
 }
@@ -211,10 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const qeltest::XmlString* text : {&latin, &units})
         CheckXmlText(text->c_str(), *text);
 
-    UTF8String text(reinterpret_cast<const char*>(data), size);
+    UTF8String text = QEL::StandIn::MakeUtf8(reinterpret_cast<const char*>(data), size);
     CheckSplit(text, ',');
     if (size > 0 && data[0] != 0)
-        CheckSplit(text.Substr(1), static_cast<char>(data[0]));
+        CheckSplit(text.Substr(1, -1), static_cast<char>(data[0]));
     CheckUnit(text);
     CheckTransform(text);
 

@@ -11,6 +11,7 @@
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 /// An XML text constant in the host's XMLCh: UTF-16 literals where XMLCh is
 /// char16_t, wide ones on Windows, where it is wchar_t.

@@ -46,12 +46,12 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include <gex_kernel/BodyBuilder.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/IdSet.h>
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/BodyBuilder.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -88,7 +88,7 @@ struct KernelBody {
     const char* id;
     std::vector<std::string> faces;
     std::vector<KernelEdge> edges;
-    std::vector<std::pair<const char*, QEL::PersistentIdSetSet>> persistentIds;
+    std::vector<std::pair<const char*, std::vector<std::vector<int>>>> persistentIds;
 };
 
 // An open cup: the seam of the closed side face lists that face twice, so
@@ -130,11 +130,25 @@ BODY* BuildBody(const KernelBody& model)
     return builder.Release();
 }
 
+// The framework's lists are filled one element at a time (Add) and the map
+// one data id at a time (SetPersistentID).
+QEL::PersistentIdSetSet Lists(const std::vector<std::vector<int>>& lists)
+{
+    QEL::PersistentIdSetSet all;
+    for (const std::vector<int>& ids : lists) {
+        QEL::PersistentIdSet list;
+        for (int id : ids)
+            list.Add(id);
+        all.Add(list);
+    }
+    return all;
+}
+
 QEL::EditableDataIdToPersistentIdMap PersistentIds(const KernelBody& model)
 {
     QEL::EditableDataIdToPersistentIdMap ids;
     for (const auto& entry : model.persistentIds)
-        ids.SetPersistentID(UTF8String(entry.first), entry.second);
+        ids.SetPersistentID(UTF8String(entry.first), Lists(entry.second));
     return ids;
 }
 
@@ -191,12 +205,13 @@ void Expect(bool holds, const std::string& what)
 std::string ListsText(const QEL::PersistentIdSetSet& lists)
 {
     std::string text;
-    for (const QEL::PersistentIdSet& list : lists) {
+    for (std::size_t l = 0; l < lists.Size(); ++l) {
+        const QEL::PersistentIdSet& list = lists[l];
         if (!text.empty())
             text += ' ';
         std::string one;
-        for (int id : list)
-            one += (one.empty() ? "" : "_") + std::to_string(id);
+        for (std::size_t i = 0; i < list.Size(); ++i)
+            one += (one.empty() ? "" : "_") + std::to_string(list[i]);
         text += one;
     }
     return text;
@@ -207,7 +222,7 @@ std::map<std::string, std::string> Entries(const QEL::DataIdToPersistentIdMap& m
     std::map<std::string, std::string> entries;
     for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
         const UTF8String dataId = map.DataId(i);
-        entries[dataId.Str()] = ListsText(map.PersistentID(dataId));
+        entries[std::string(dataId.Value(), dataId.Bytes())] = ListsText(map.PersistentID(dataId));
     }
     return entries;
 }
@@ -238,10 +253,10 @@ bool WriteScene(const UTF16String& documentPath)
     DOMElement* root = doc->getDocumentElement();
 
     // The B-reps: the framework's view of the kernel bodies, which they own.
-    QEL::XMLBrep cup(UTF8String(kCup.id), UTF16String(u"Cup"), BuildBody(kCup),
+    QEL::XMLBrep cup(UTF8String(kCup.id), UTF16String(UTF8String("Cup")), BuildBody(kCup),
                      QEL::IBrep::kProducerGeometryType_Exact);
     cup.AppendPersistentIDsToMap(PersistentIds(kCup));
-    QEL::XMLBrep plate(UTF8String(kPlate.id), UTF16String(u"Plate"), BuildBody(kPlate),
+    QEL::XMLBrep plate(UTF8String(kPlate.id), UTF16String(UTF8String("Plate")), BuildBody(kPlate),
                        QEL::IBrep::kProducerGeometryType_Exact);
     plate.AppendPersistentIDsToMap(PersistentIds(kPlate));
     DOMElement* body = AddElement(doc, root, "Body");
@@ -262,8 +277,8 @@ bool WriteScene(const UTF16String& documentPath)
     Expect(writer.CloseFile(), "the .qelid side file is written whole");  // else the previous one stays
 
     // A material style with its asset, the asset into cup.qelkorvane.
-    QEL::XMLKorvaneStyle materialStyle(UTF8String(kMaterialId), UTF16String(u"Glazed clay"));
-    materialStyle.SetKorvaneLibraryId(UTF16String(u"lib-ceramics"));
+    QEL::XMLKorvaneStyle materialStyle(UTF8String(kMaterialId), UTF16String(UTF8String("Glazed clay")));
+    materialStyle.SetKorvaneLibraryId(UTF16String(UTF8String("lib-ceramics")));
     auto* asset = new QEL::KorvaneSerializedAsset;
     asset->text = UTF8String(kAssetText);
     asset->size = kAssetBytes.size();
@@ -362,7 +377,7 @@ void ReadAndCheckScene(const UTF16String& documentPath)
     DOMElement* styleElement = FirstElement(doc, "MaterialStyle");
     Expect(styleElement != nullptr, "a MaterialStyle element");
     if (styleElement) {
-        QEL::XMLKorvaneStyle materialStyle(Attr8(styleElement, "ID"), UTF16String(u"Glazed clay"));
+        QEL::XMLKorvaneStyle materialStyle(Attr8(styleElement, "ID"), UTF16String(UTF8String("Glazed clay")));
         materialStyle.SetKorvaneLibraryId(UTF16String(Attr8(styleElement, "LibraryId")));
         const UTF16String assetFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(documentPath);
         std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;  // ours until handed on
@@ -385,7 +400,7 @@ void ReadAndCheckScene(const UTF16String& documentPath)
         }
         UTF16String libraryId;
         Expect(materialStyle.KorvaneLibraryId(libraryId) == QEL::kIsValueSpecified_Yes &&
-                   libraryId == UTF16String(u"lib-ceramics"),
+                   UTF8String(libraryId) == UTF8String("lib-ceramics"),
                "library id");
     }
 

@@ -18,13 +18,14 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
-#include <gex_kernel/BodyBuilder.h>
 #include <qel_api/Color.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -81,8 +82,8 @@ Scene MakeScene(int job, int round)
     s.tag = "J" + std::to_string(job) + "R" + std::to_string(round);
     s.tolerance = 1.0 / (3.0 + n);
     s.count = -7 * n - 1;
-    s.faceIds = {{n, -2}, {n + 1}};
-    s.edgeIds = {{-n - 3}};
+    s.faceIds = QEL::StandIn::Lists({{n, -2}, {n + 1}});
+    s.edgeIds = QEL::StandIn::Lists({{-n - 3}});
     for (int i = 0; i < 300 + n % 97; ++i)
         s.asset.push_back(static_cast<unsigned char>(i * 31 + n));
     for (int i = 0; i < 5000 + n % 211; ++i)
@@ -95,7 +96,7 @@ std::map<std::string, QEL::PersistentIdSetSet> Entries(const QEL::DataIdToPersis
     std::map<std::string, QEL::PersistentIdSetSet> entries;
     for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
         const UTF8String dataId = map.DataId(i);
-        entries[dataId.Str()] = map.PersistentID(dataId);
+        entries[QEL::StandIn::Str(dataId)] = map.PersistentID(dataId);
     }
     return entries;
 }
@@ -118,7 +119,9 @@ void TextRoundTrips(const Scene& s, Failures& failures)
             text += (text.empty() ? "" : ",") + Utf8(XStr(v).unicodeForm());
     QEL::Matrix3d transform;
     XMLStrUtil::GetTransfFromStr(UTF8String(text.c_str()), transform);
-    Check(failures, !transform.IsIdentity() && transform.Element(1, 3) == 2.0 && transform.Element(2, 3) == -3.5,
+    Check(failures,
+          !QEL::StandIn::IsIdentity(transform) && QEL::StandIn::ElementOf(transform, 1, 3) == 2.0 &&
+              QEL::StandIn::ElementOf(transform, 2, 3) == -3.5,
           s.tag + ": a transform reads back");
 
     std::vector<UTF8String> pieces;
@@ -129,7 +132,7 @@ void TextRoundTrips(const Scene& s, Failures& failures)
 void StyleRoundTrip(const Scene& s, Failures& failures)
 {
     QEL::XMLStyle style(UTF8String(s.tag.c_str()), UTF16String(u"Render"));
-    const QEL::Color diffuse(s.tolerance, 0.25, 0.5, 1.0);
+    const QEL::Color diffuse = QEL::StandIn::MakeColor(s.tolerance, 0.25, 0.5, 1.0);
     style.SetDiffuseColor(diffuse);
     style.SetDiffuseFactor(s.tolerance);
     const QEL::XMLStyle copy(style);

@@ -12,6 +12,7 @@
 
 #include <qel_api/AssertOption.h>
 #include <qel_api/Exception.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -73,7 +74,7 @@ TEST_F(KorvaneBinaryDataExternalFileTest, BytesComeBackThroughTheBareNameFromAny
     KorvaneBinaryDataExternalFileWriter writer(U16(Base()), kAssetReferences);
     EXPECT_TRUE(writer.Write(data.data(), data.size()));
     EXPECT_EQ(ReadBytes(dir.File("model.qelkorvaneblob")), data);
-    EXPECT_EQ(ReadBack(UTF8String(writer.KorvaneBlobFileName()).Str(), data.size()), data);
+    EXPECT_EQ(ReadBack(QEL::StandIn::Str(UTF8String(writer.KorvaneBlobFileName())), data.size()), data);
 }
 
 TEST_F(KorvaneBinaryDataExternalFileTest, BaseWithSpacesAndNonAsciiCharacters)
@@ -132,15 +133,14 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NullBufferThrowsWithItsMessageBeforeAn
     for (const char* name : {"present.bin", "missing.bin"}) {
         for (std::uint64_t size : {std::uint64_t{0}, std::uint64_t{8}}) {
             KorvaneBinaryDataExternalFileReader reader(U16(Base()), U16(name));
-            const unsigned long asked = QEL::AssertOption::QueryCount();
+            const unsigned long asked = QEL::StandIn::AssertQueryCount();
             try {
                 (void)reader.Read(nullptr, size);
                 ADD_FAILURE() << "no exception for " << name;
             } catch (const QEL::GeneralException& e) {
-                EXPECT_STREQ(e.what(), "The data cannot be nullptr!");
-                EXPECT_EQ(e.Message(), UTF8String("The data cannot be nullptr!"));
+                EXPECT_EQ(QEL::StandIn::MessageOf(e), UTF8String("The data cannot be nullptr!"));
             }
-            EXPECT_EQ(QEL::AssertOption::QueryCount(), asked + 1);
+            EXPECT_EQ(QEL::StandIn::AssertQueryCount(), asked + 1);
         }
     }
 }
@@ -163,8 +163,8 @@ TEST_F(KorvaneBinaryDataExternalFileTest, NamesThatAreNotBareFileNamesReadNothin
         EXPECT_EQ(buffer, Bytes(2, 0xEE)) << name;
     }
     Bytes buffer(2, 0xEE);
-    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(
-                  U16(inner + "/doc.xml"), QEL::UTF16String(qeltest::XmlString(QEL_XML("sub\0/../../secret"), 17)))
+    EXPECT_EQ(KorvaneBinaryDataExternalFileReader(U16(inner + "/doc.xml"), QEL::StandIn::MakeUtf16(qeltest::XmlString(
+                                                                               QEL_XML("sub\0/../../secret"), 17)))
                   .Read(buffer.data(), buffer.size()),
               0u);
     EXPECT_EQ(buffer, Bytes(2, 0xEE));

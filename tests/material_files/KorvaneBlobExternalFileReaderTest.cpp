@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <standin_model/Comparisons.h>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ protected:
     {
         auto it = assets.find(UTF8String(key));
         ASSERT_NE(it, assets.end()) << key;
-        EXPECT_EQ(it->second->text.Str(), text) << key;
+        EXPECT_EQ(QEL::StandIn::Str(it->second->text), text) << key;
         ASSERT_EQ(it->second->size, data.size()) << key;
         EXPECT_EQ(Bytes(it->second->data, it->second->data + it->second->size), data) << key;
     }
@@ -101,7 +102,7 @@ TEST_F(KorvaneBlobExternalFileReaderTest, SecondLoadEmptiesTheMapAndLeavesTheFir
     ASSERT_TRUE(Load(FileBytes(1, {RecordBytes("B", "two", Hex("02"))})));
     ASSERT_EQ(assets.size(), 1u);
     ExpectEntry("B", "two", Hex("02"));
-    EXPECT_EQ(first->text.Str(), "one");
+    EXPECT_EQ(QEL::StandIn::Str(first->text), "one");
     delete first;
 }
 

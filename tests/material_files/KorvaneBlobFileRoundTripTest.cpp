@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <standin_model/Comparisons.h>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ TEST_F(KorvaneBlobFileRoundTripTest, OneRecordIsTheGoldenFileByteForByte)
     assets.clear();
     const QEL::KorvaneSerializedAsset* asset = readBack.SerializedAsset();
     ASSERT_NE(asset, nullptr);
-    EXPECT_EQ(asset->text.Str(), "abc");
+    EXPECT_EQ(QEL::StandIn::Str(asset->text), "abc");
     EXPECT_EQ(Bytes(asset->data, asset->data + asset->size), Hex("C4 7E"));
 }
 
@@ -114,7 +115,7 @@ TEST_F(KorvaneBlobFileRoundTripTest, StylesOfRandomSizesComeBackUnderTheirKeys)
     for (const auto& entry : expected) {
         auto it = assets.find(UTF8String(entry.first.c_str()));
         ASSERT_NE(it, assets.end()) << entry.first;
-        EXPECT_EQ(it->second->text.Str(), entry.second->text);
+        EXPECT_EQ(QEL::StandIn::Str(it->second->text), entry.second->text);
         EXPECT_EQ(Bytes(it->second->data, it->second->data + it->second->size), entry.second->data) << entry.first;
     }
 }
@@ -163,11 +164,11 @@ TEST_F(KorvaneBlobFileRoundTripTest, EveryTruncationLoadsExactlyTheCompleteRecor
                 expectedKeys.push_back(keys[i]);
         std::vector<std::string> loadedKeys;
         for (const auto& entry : assets)
-            loadedKeys.push_back(entry.first.Str());
+            loadedKeys.push_back(QEL::StandIn::Str(entry.first));
         std::sort(expectedKeys.begin(), expectedKeys.end());
         ASSERT_EQ(loadedKeys, expectedKeys) << cut;
         if (ends[0] <= cut) {
-            EXPECT_EQ(assets.at(UTF8String("A"))->text.Str(), "alpha") << cut;
+            EXPECT_EQ(QEL::StandIn::Str(assets.at(UTF8String("A"))->text), "alpha") << cut;
         }
     }
 }

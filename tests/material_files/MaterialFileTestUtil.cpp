@@ -1,6 +1,7 @@
 #include "tests/material_files/MaterialFileTestUtil.h"
 
 #include <cstring>
+#include <standin_model/Comparisons.h>
 
 namespace qeltest {
 
@@ -28,7 +29,7 @@ std::unique_ptr<QEL::KorvaneSerializedAsset> MakeAsset(const std::string& text, 
 
 QEL::UTF16String U16(const std::string& utf8)
 {
-    return QEL::UTF16String(QEL::UTF8String(utf8));
+    return QEL::UTF16String(QEL::StandIn::Utf8(utf8));
 }
 
 void ReleaseAll(AssetMap& assets)

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include <qel_api/ObjectVisitor.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/VisitorProbe.h>
 
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/model/XMLStyle.h"
@@ -46,7 +47,7 @@ protected:
     }
 };
 
-class RecordingVisitor : public QEL::ObjectVisitor {
+class RecordingVisitor : public QEL::StandIn::VisitorProbe {
 public:
     void VisitObject(IObject*) override { seen += "object "; }
     void VisitRenderStyle(IRenderStyle*) override { seen += "render style "; }
@@ -64,32 +65,33 @@ TYPED_TEST(ObjectIdentity, ForwardsEveryIdentityQuery)
 
     UTF8String text("sentinel");
     EXPECT_EQ(object.VersionPersistentId(text), kIsValueSpecified_No);
-    EXPECT_EQ(object.ChangeKey(QEL::kSnapshotVersion_Current, text), kIsValueSpecified_No);
+    EXPECT_EQ(object.ChangeKey(static_cast<QEL::SnapshotVersionEnum>(0), text), kIsValueSpecified_No);
     EXPECT_EQ(text, UTF8String("sentinel"));
 
     const XMLCh key[] = {u'k', u'7', 0};
     style.SetChangeKey(key);
     style.SetVersionPersistentId(UTF8String("vp-3"));
-    style.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("data")));
+    style.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("data")));
     EXPECT_EQ(object.VersionPersistentId(text), kIsValueSpecified_Yes);
     EXPECT_EQ(text, UTF8String("vp-3"));
     for (SnapshotVersionEnum version :
-         {QEL::kSnapshotVersion_Current, QEL::kSnapshotVersion_Previous, QEL::kSnapshotVersion_Original}) {
+         {static_cast<QEL::SnapshotVersionEnum>(0), static_cast<QEL::SnapshotVersionEnum>(1),
+          static_cast<QEL::SnapshotVersionEnum>(2)}) {
         UTF8String changeKey;
         EXPECT_EQ(object.ChangeKey(version, changeKey), kIsValueSpecified_Yes);
         EXPECT_EQ(changeKey, UTF8String("k7"));
     }
-    ExtensionDataContent content(UTF8String("sentinel"), UTF8String("sentinel"));
+    ExtensionDataContent content = QEL::StandIn::MakeExtensionData(UTF8String("sentinel"), UTF8String("sentinel"));
     EXPECT_EQ(object.ExtensionDataByTypeId(UTF8String("T2"), content), kIsValueSpecified_No);
-    EXPECT_EQ(content.Content(), UTF8String("sentinel"));
+    EXPECT_EQ(QEL::StandIn::ContentOf(content), UTF8String("sentinel"));
     EXPECT_EQ(object.ExtensionDataByTypeId(UTF8String("T1"), content), kIsValueSpecified_Yes);
-    EXPECT_EQ(content, ExtensionDataContent(UTF8String("T1"), UTF8String("data")));
+    EXPECT_EQ(content, QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("data")));
 }
 
 TYPED_TEST(ObjectIdentity, LeavesTheRestToTheFramework)
 {
     TypeParam style(UTF8String("ID-1"), UTF16String(u"Label"));
-    style.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("data")));
+    style.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("data")));
     IObject& object = style;
     EXPECT_FALSE(object.IsThreadSafe());
     UTF8String key("sentinel");
@@ -108,6 +110,6 @@ TYPED_TEST(ObjectIdentity, DerivedClassesReplaceTheAnswersThroughTheObjectPart)
     UTF8String text;
     EXPECT_EQ(object.VersionPersistentId(text), kIsValueSpecified_Yes);
     EXPECT_EQ(text, UTF8String("derived vpid"));
-    EXPECT_EQ(object.ChangeKey(QEL::kSnapshotVersion_Previous, text), kIsValueSpecified_Yes);
+    EXPECT_EQ(object.ChangeKey(static_cast<QEL::SnapshotVersionEnum>(1), text), kIsValueSpecified_Yes);
     EXPECT_EQ(text, UTF8String("derived key 1"));
 }

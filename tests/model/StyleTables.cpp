@@ -11,7 +11,7 @@ namespace qeltest {
 namespace {
 
 // Out-arguments start as these, so that "left untouched" is visible.
-const Color kSentinelColor(0.75, 0.5, 0.25, 0.125);
+const Color kSentinelColor = QEL::StandIn::MakeColor(0.75, 0.5, 0.25, 0.125);
 const double kSentinelDouble = -12345.5;
 const UTF8String kSentinelText("untouched");
 
@@ -25,13 +25,13 @@ std::vector<ValueRow<XMLStyle>> RenderStyleRows()
     // show that being specified does not depend on the value.
     return {
         Row<Color>("diffuse colour", &R::DiffuseColor, &S::SetDiffuseColor, kSentinelColor, Color(),
-                   Color(0.9, 0.8, 0.7, 0.5)),
-        Row<Color>("ambient colour", &R::AmbientColor, &S::SetAmbientColor, kSentinelColor, Color(0.2, 0.3, 0.4, 1.0),
-                   Color(0.8, 0.7, 0.6, 0.5)),
+                   QEL::StandIn::MakeColor(0.9, 0.8, 0.7, 0.5)),
+        Row<Color>("ambient colour", &R::AmbientColor, &S::SetAmbientColor, kSentinelColor,
+                   QEL::StandIn::MakeColor(0.2, 0.3, 0.4, 1.0), QEL::StandIn::MakeColor(0.8, 0.7, 0.6, 0.5)),
         Row<Color>("emission colour", &R::EmissionColor, &S::SetEmissionColor, kSentinelColor,
-                   Color(0.3, 0.4, 0.5, 1.0), Color(0.7, 0.6, 0.5, 0.5)),
+                   QEL::StandIn::MakeColor(0.3, 0.4, 0.5, 1.0), QEL::StandIn::MakeColor(0.7, 0.6, 0.5, 0.5)),
         Row<Color>("specular colour", &R::SpecularColor, &S::SetSpecularColor, kSentinelColor,
-                   Color(0.4, 0.5, 0.6, 1.0), Color(0.6, 0.5, 0.4, 0.5)),
+                   QEL::StandIn::MakeColor(0.4, 0.5, 0.6, 1.0), QEL::StandIn::MakeColor(0.6, 0.5, 0.4, 0.5)),
         Row<double>("diffuse factor", &R::DiffuseFactor, &S::SetDiffuseFactor, kSentinelDouble, 0.5, 0.05),
         Row<double>("ambient factor", &R::AmbientFactor, &S::SetAmbientFactor, kSentinelDouble, 0.25, 0.025),
         Row<double>("emission factor", &R::EmissionFactor, &S::SetEmissionFactor, kSentinelDouble, 0.0, 0.0125),
@@ -54,7 +54,7 @@ std::vector<ValueRow<XMLStyle>> RenderStyleRows()
         Row<double>("rolloff", &R::Rolloff, &S::SetRolloff, kSentinelDouble, 0.45, 0.9),
         Row<double>("transparency", &R::Transparency, &S::SetTransparency, kSentinelDouble, 0.25, 1.0),
         Row<Color>("transparency colour", &R::Transparency, &S::SetTransparency, kSentinelColor,
-                   Color(0.5, 0.5, 0.5, 0.5), Color(0.1, 0.1, 0.1, 0.1)),
+                   QEL::StandIn::MakeColor(0.5, 0.5, 0.5, 0.5), QEL::StandIn::MakeColor(0.1, 0.1, 0.1, 0.1)),
         Row<UTF8String>("bump map", &R::BumpMap, &S::SetBumpMap, kSentinelText, UTF8String("bump.png"),
                         UTF8String("bump2.png")),
         Row<R::PointStyleMarkerTypeEnum>("point marker", &R::PointStyleMarker, &S::SetPointStyleMarker,
@@ -81,14 +81,14 @@ std::vector<ValueRow<XMLKorvaneStyle>> MaterialStyleRows()
     using S = XMLKorvaneStyle;
     using R = IRenderStyle;
     return {
-        Row<Color>("diffuse colour", &R::DiffuseColor, &S::SetDiffuseColor, kSentinelColor, Color(0.1, 0.2, 0.3, 1.0),
-                   Color(0.9, 0.8, 0.7, 0.5)),
-        Row<Color>("ambient colour", &R::AmbientColor, &S::SetAmbientColor, kSentinelColor, Color(0.2, 0.3, 0.4, 1.0),
-                   Color(0.8, 0.7, 0.6, 0.5)),
+        Row<Color>("diffuse colour", &R::DiffuseColor, &S::SetDiffuseColor, kSentinelColor,
+                   QEL::StandIn::MakeColor(0.1, 0.2, 0.3, 1.0), QEL::StandIn::MakeColor(0.9, 0.8, 0.7, 0.5)),
+        Row<Color>("ambient colour", &R::AmbientColor, &S::SetAmbientColor, kSentinelColor,
+                   QEL::StandIn::MakeColor(0.2, 0.3, 0.4, 1.0), QEL::StandIn::MakeColor(0.8, 0.7, 0.6, 0.5)),
         Row<Color>("emission colour", &R::EmissionColor, &S::SetEmissionColor, kSentinelColor,
-                   Color(0.3, 0.4, 0.5, 1.0), Color(0.7, 0.6, 0.5, 0.5)),
+                   QEL::StandIn::MakeColor(0.3, 0.4, 0.5, 1.0), QEL::StandIn::MakeColor(0.7, 0.6, 0.5, 0.5)),
         Row<Color>("specular colour", &R::SpecularColor, &S::SetSpecularColor, kSentinelColor,
-                   Color(0.4, 0.5, 0.6, 1.0), Color(0.6, 0.5, 0.4, 0.5)),
+                   QEL::StandIn::MakeColor(0.4, 0.5, 0.6, 1.0), QEL::StandIn::MakeColor(0.6, 0.5, 0.4, 0.5)),
         Row<double>("diffuse factor", &R::DiffuseFactor, &S::SetDiffuseFactor, kSentinelDouble, 0.5, 0.05),
         Row<double>("ambient factor", &R::AmbientFactor, &S::SetAmbientFactor, kSentinelDouble, 0.25, 0.025),
         Row<double>("emission factor", &R::EmissionFactor, &S::SetEmissionFactor, kSentinelDouble, 0.125, 0.0125),

@@ -11,6 +11,7 @@
 #include <qel_api/Color.h>
 #include <qel_api/IRenderStyle.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 namespace qeltest {
 
@@ -25,7 +26,8 @@ struct Answer {
 inline std::string Text(const QEL::Color& c)
 {
     char buffer[128];
-    std::snprintf(buffer, sizeof buffer, "rgba(%.17g, %.17g, %.17g, %.17g)", c.Red(), c.Green(), c.Blue(), c.Alpha());
+    std::snprintf(buffer, sizeof buffer, "rgba(%.17g, %.17g, %.17g, %.17g)", QEL::StandIn::ComponentsOf(c).r,
+                  QEL::StandIn::ComponentsOf(c).g, QEL::StandIn::ComponentsOf(c).b, QEL::StandIn::ComponentsOf(c).a);
     return buffer;
 }
 
@@ -38,7 +40,7 @@ inline std::string Text(double d)
 
 inline std::string Text(const QEL::UTF8String& s)
 {
-    return "\"" + s.Str() + "\"";
+    return "\"" + QEL::StandIn::Str(s) + "\"";
 }
 
 template <class E, class = typename std::enable_if<std::is_enum<E>::value>::type>

@@ -6,7 +6,8 @@
 #include <memory>
 #include <string>
 
-#include <gex_kernel/BodyBuilder.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/model/XMLBrep.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
@@ -41,11 +42,11 @@ std::unique_ptr<XMLBrep> MakeBrep()
     brep->SetVersionPersistentId(UTF8String("vp-1"));
 
     EditableDataIdToPersistentIdMap ids;
-    ids.SetPersistentID(UTF8String("E-boundary"), PersistentIdSetSet{PersistentIdSet{30}});
-    ids.SetPersistentID(UTF8String("F2-alias"), PersistentIdSetSet{PersistentIdSet{12}});
-    ids.SetPersistentID(UTF8String("F1"), PersistentIdSetSet{PersistentIdSet{7, -2}, PersistentIdSet{12}});
-    ids.SetPersistentID(UTF8String("E-inner"), PersistentIdSetSet{PersistentIdSet{99}});
-    ids.SetPersistentID(UTF8String("not in the body"), PersistentIdSetSet{PersistentIdSet{5}});
+    ids.SetPersistentID(UTF8String("E-boundary"), QEL::StandIn::Lists({{30}}));
+    ids.SetPersistentID(UTF8String("F2-alias"), QEL::StandIn::Lists({{12}}));
+    ids.SetPersistentID(UTF8String("F1"), QEL::StandIn::Lists({{7, -2}, {12}}));
+    ids.SetPersistentID(UTF8String("E-inner"), QEL::StandIn::Lists({{99}}));
+    ids.SetPersistentID(UTF8String("not in the body"), QEL::StandIn::Lists({{5}}));
     brep->AppendPersistentIDsToMap(ids);
     return brep;
 }
@@ -56,7 +57,7 @@ std::string Describe(const DataIdToPersistentIdMap& map)
     std::string text;
     for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
         UTF8String dataId = map.DataId(i);
-        text += dataId.Str() + ":";
+        text += QEL::StandIn::Str(dataId) + ":";
         for (const PersistentIdSet& list : map.PersistentID(dataId)) {
             text += "(";
             for (std::size_t k = 0; k < list.Size(); ++k)

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <gex_kernel/BodyBuilder.h>
-#include <qel_api/ObjectVisitor.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/VisitorProbe.h>
 
 #include "qel_xml_util/model/XMLBrep.h"
 #include "tests/model/LeakCheck.h"
@@ -47,10 +49,11 @@ BODY* TwoFaceBody()
 std::string VersionPersistentId(const IObject& object)
 {
     UTF8String out("sentinel");
-    return std::to_string(object.VersionPersistentId(out)) + ":" + out.Str();
+    const QEL::IsValueSpecifiedEnum specified = object.VersionPersistentId(out);
+    return std::to_string(specified) + ":" + QEL::StandIn::Str(out);
 }
 
-class RecordingVisitor : public QEL::ObjectVisitor {
+class RecordingVisitor : public QEL::StandIn::VisitorProbe {
 public:
     void VisitObject(IObject*) override { seen += "object "; }
     void VisitBrep(IBrep*) override { seen += "brep "; }
@@ -68,9 +71,9 @@ TEST(XMLBrep, NewBrepHasItsIdentityAndItsBody)
     EXPECT_EQ(framework.Label(), UTF16String(u"B\u00f6dy"));
     EXPECT_EQ(VersionPersistentId(framework), "0:sentinel");
     UTF8String key("sentinel");
-    EXPECT_EQ(framework.ChangeKey(QEL::kSnapshotVersion_Current, key), kIsValueSpecified_No);
+    EXPECT_EQ(framework.ChangeKey(static_cast<QEL::SnapshotVersionEnum>(0), key), kIsValueSpecified_No);
     EXPECT_EQ(key, UTF8String("sentinel"));
-    ExtensionDataContent content(UTF8String("s"), UTF8String("s"));
+    ExtensionDataContent content = QEL::StandIn::MakeExtensionData(UTF8String("s"), UTF8String("s"));
     EXPECT_EQ(framework.ExtensionDataByTypeId(UTF8String(""), content), kIsValueSpecified_No);
 
     EXPECT_EQ(brep.Body(), body);
@@ -89,14 +92,14 @@ TEST(XMLBrep, IdentitySettersReachTheFramework)
     XMLBrep brep(UTF8String("B1"), UTF16String(u"Body"), nullptr, IBrep::kProducerGeometryType_Unknown);
     const XMLCh key[] = {u'c', u'k', 0};
     brep.SetChangeKey(key);
-    brep.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("data")));
+    brep.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("data")));
     IObject& object = brep;
     UTF8String text;
-    EXPECT_EQ(object.ChangeKey(QEL::kSnapshotVersion_Original, text), kIsValueSpecified_Yes);
+    EXPECT_EQ(object.ChangeKey(static_cast<QEL::SnapshotVersionEnum>(2), text), kIsValueSpecified_Yes);
     EXPECT_EQ(text, UTF8String("ck"));
     ExtensionDataContent content;
     EXPECT_EQ(object.ExtensionDataByTypeId(UTF8String("T1"), content), kIsValueSpecified_Yes);
-    EXPECT_EQ(content.Content(), UTF8String("data"));
+    EXPECT_EQ(QEL::StandIn::ContentOf(content), UTF8String("data"));
 }
 
 TEST(XMLBrep, VersionPersistentIdReachesBothParts)
@@ -104,11 +107,11 @@ TEST(XMLBrep, VersionPersistentIdReachesBothParts)
     XMLBrep brep(UTF8String("B1"), UTF16String(u"Body"), TwoFaceBody(), IBrep::kProducerGeometryType_Exact);
     brep.SetVersionPersistentId(UTF8String("vp-42"));
     EXPECT_EQ(VersionPersistentId(brep), "1:vp-42");
-    EXPECT_EQ(brep.ReceivedVersionPersistentId(), UTF8String("vp-42"));
+    EXPECT_EQ(QEL::StandIn::ReceivedVersionPersistentId(brep), UTF8String("vp-42"));
 
     brep.SetVersionPersistentId(UTF8String(""));
     EXPECT_EQ(VersionPersistentId(brep), "0:sentinel");
-    EXPECT_EQ(brep.ReceivedVersionPersistentId(), UTF8String(""));
+    EXPECT_EQ(QEL::StandIn::ReceivedVersionPersistentId(brep), UTF8String(""));
 }
 
 TEST(XMLBrep, GeometrySideIsTheFrameworkBrepsThroughEveryInterface)
@@ -119,9 +122,9 @@ TEST(XMLBrep, GeometrySideIsTheFrameworkBrepsThroughEveryInterface)
     const double m[4][4] = {{1, 0, 0, 10}, {0, 1, 0, 20}, {0, 0, 1, 30}, {0, 0, 0, 1}};
     ASSERT_TRUE(transform.SetHomogeneousTransf(m));
     brep.SetTransform(transform);
-    brep.AppendStylesToMap({{UTF8String("F1"), IdSet{UTF8String("S1")}}});
+    brep.AppendStylesToMap({{UTF8String("F1"), QEL::StandIn::Names({"S1"})}});
     EditableDataIdToPersistentIdMap ids;
-    ids.SetPersistentID(UTF8String("F1"), PersistentIdSetSet{PersistentIdSet{7, -2}});
+    ids.SetPersistentID(UTF8String("F1"), QEL::StandIn::Lists({{7, -2}}));
     brep.AppendPersistentIDsToMap(ids);
     brep.SetLinearTolerance(1e-6);
 
@@ -139,12 +142,11 @@ TEST(XMLBrep, GeometrySideIsTheFrameworkBrepsThroughEveryInterface)
 
     const ISubEntityStyles& styles = brep;
     ASSERT_NE(styles.StylesMap(), nullptr);
-    EXPECT_EQ(styles.StylesMap()->at(UTF8String("F1")), IdSet{UTF8String("S1")});
+    EXPECT_EQ(styles.StylesMap()->at(UTF8String("F1")), QEL::StandIn::Names({"S1"}));
 
     const ISubObjectPersistentIds& persistentIds = brep;
     ASSERT_NE(persistentIds.PersistentIDsMap(), nullptr);
-    EXPECT_EQ(persistentIds.PersistentIDsMap()->PersistentID(UTF8String("F1")),
-              (PersistentIdSetSet{PersistentIdSet{7, -2}}));
+    EXPECT_EQ(persistentIds.PersistentIDsMap()->PersistentID(UTF8String("F1")), (QEL::StandIn::Lists({{7, -2}})));
 
     const IBrep& framework = brep;
     EXPECT_EQ(framework.LinearTolerance(), 1e-6);
@@ -161,7 +163,7 @@ TEST(XMLBrep, DetachedBodyBelongsToTheCaller)
         EXPECT_EQ(brep.Body(), nullptr);
         EXPECT_EQ(brep.Id(), UTF8String("B1"));
     }
-    EXPECT_EQ(body->FaceCount(), 2u);
+    EXPECT_EQ(GEX::FaceCount(body), 2u);
     delete body;
 }
 
@@ -170,13 +172,14 @@ TEST(XMLBrep, DeletingThroughAnyInterfaceDestroysItWhole)
     auto make = [] {
         auto* brep = new XMLBrep(UTF8String("B1"), UTF16String(u"a body with a label long enough for the heap"),
                                  TwoFaceBody(), IBrep::kProducerGeometryType_Exact);
-        brep->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("extension data content")));
+        brep->AddExtensionDataContent(
+            QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("extension data content")));
         brep->SetVersionPersistentId(UTF8String("a version persistent id long enough for the heap"));
         brep->SetDisplayLengthUnit(QEL::kUnitType_Inch);
         brep->SetTransform(QEL::Matrix3d());
-        brep->AppendStylesToMap({{UTF8String("F1"), IdSet{UTF8String("S1")}}});
+        brep->AppendStylesToMap({{UTF8String("F1"), QEL::StandIn::Names({"S1"})}});
         EditableDataIdToPersistentIdMap ids;
-        ids.SetPersistentID(UTF8String("F1"), PersistentIdSetSet{PersistentIdSet{1}});
+        ids.SetPersistentID(UTF8String("F1"), QEL::StandIn::Lists({{1}}));
         brep->AppendPersistentIDsToMap(ids);
         return brep;
     };

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <standin_model/Comparisons.h>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,13 @@ std::string AskId(IKorvaneRenderStyle& style, IdGetter get)
 {
     UTF16String out(u"sentinel");
     IsValueSpecifiedEnum result = (style.*get)(out);
-    return std::to_string(result) + ":" + UTF8String(out).Str();
+    return std::to_string(result) + ":" + QEL::StandIn::Str(UTF8String(out));
 }
 
 // Everything a framework sees of the style, as text, for comparisons.
 std::string Everything(XMLKorvaneStyle& style)
 {
-    std::string all = style.Id().Str() + "|" + UTF8String(style.Label()).Str();
+    std::string all = QEL::StandIn::Str(style.Id()) + "|" + QEL::StandIn::Str(UTF8String(style.Label()));
     for (const auto& row : qeltest::MaterialStyleRows()) {
         Answer a = row.query(style);
         all += "|" + row.name + "=" + std::to_string(a.result) + ":" + a.out;
@@ -90,7 +91,7 @@ std::string Everything(XMLKorvaneStyle& style)
                  : "|no asset";
     ExtensionDataContent content;
     if (style.ExtensionDataByTypeId(UTF8String("T1"), content) == kIsValueSpecified_Yes)
-        all += "|T1=" + content.Content().Str();
+        all += "|T1=" + QEL::StandIn::Str(QEL::StandIn::ContentOf(content));
     return all;
 }
 
@@ -133,9 +134,9 @@ TEST(XMLKorvaneStyle, ValuesItDoesNotHoldStayTheFrameworksAnswer)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.query(style), (Answer{kIsValueSpecified_No, row.sentinel}));
     }
-    Color color(0.5, 0.5, 0.5, 0.5);
+    Color color = QEL::StandIn::MakeColor(0.5, 0.5, 0.5, 0.5);
     EXPECT_EQ(style.BestFitDiffuseColor(color), kIsValueSpecified_No);
-    EXPECT_EQ(color, Color(0.5, 0.5, 0.5, 0.5));
+    EXPECT_EQ(color, QEL::StandIn::MakeColor(0.5, 0.5, 0.5, 0.5));
 
     // The colour form of Transparency is reachable on the class itself.
     double factor = 1.0;
@@ -181,7 +182,7 @@ TEST(XMLKorvaneStyle, CopyHoldsADuplicateOfEverything)
             rows[i].setFirst(*source);
         source->SetKorvaneLibraryId(UTF16String(u"lib"));
         source->SetAssetInstanceVersionGUID(UTF16String(u"guid"));
-        source->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("x")));
+        source->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("x")));
         KorvaneSerializedAsset* asset = MakeAsset("asset text", std::string("\x00\x01\xFF\x7F", 4));
         source->SetSerializedAsset(asset);
 
@@ -196,7 +197,7 @@ TEST(XMLKorvaneStyle, CopyHoldsADuplicateOfEverything)
         for (std::size_t i = 1 - first; i < rows.size(); i += 2)
             rows[i].setFirst(copy);
         copy.SetAssetDefinitionId(UTF16String(u"def"));
-        copy.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("copy")));
+        copy.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("copy")));
         EXPECT_EQ(Everything(*source), sourceBefore);
         asset->data[0] = 'Z';
         EXPECT_EQ(Bytes(copy.SerializedAsset()), std::string("\x00\x01\xFF\x7F", 4));
@@ -264,7 +265,7 @@ TEST(XMLKorvaneStyle, DeletingThroughAnyInterfaceReleasesEverything)
         auto* style = new XMLKorvaneStyle(UTF8String("M"), UTF16String(u"a material with a long label"));
         style->SetSerializedAsset(MakeAsset("text of the asset, long enough to live on the heap", "bytes"));
         style->SetAssetDefinitionId(UTF16String(u"an asset definition id on the heap"));
-        style->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("content")));
+        style->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("content")));
         return style;
     };
     delete static_cast<IObject*>(make());

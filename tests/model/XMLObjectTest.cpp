@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <standin_model/Comparisons.h>
 #include <vector>
 
 #include "qel_xml_util/model/XMLObject.h"
@@ -29,8 +30,9 @@ public:
     using XMLObject::XMLObject;
 };
 
-const SnapshotVersionEnum kAllVersions[] = {QEL::kSnapshotVersion_Current, QEL::kSnapshotVersion_Previous,
-                                            QEL::kSnapshotVersion_Original};
+const SnapshotVersionEnum kAllVersions[] = {static_cast<QEL::SnapshotVersionEnum>(0),
+                                            static_cast<QEL::SnapshotVersionEnum>(1),
+                                            static_cast<QEL::SnapshotVersionEnum>(2)};
 
 Object NewObject()
 {
@@ -41,28 +43,29 @@ Object NewObject()
 // a sentinel so that an untouched one shows.
 std::string Lookup(const Object& object, const char* typeId)
 {
-    ExtensionDataContent out(UTF8String("sentinel-type"), UTF8String("sentinel"));
+    ExtensionDataContent out = QEL::StandIn::MakeExtensionData(UTF8String("sentinel-type"), UTF8String("sentinel"));
     IsValueSpecifiedEnum result = object.ExtensionDataByTypeId_Impl(UTF8String(typeId), out);
-    return std::to_string(result) + ":" + out.TypeId().Str() + "=" + out.Content().Str();
+    return std::to_string(result) + ":" + QEL::StandIn::Str(out.TypeId()) + "=" +
+           QEL::StandIn::Str(QEL::StandIn::ContentOf(out));
 }
 
-std::string ChangeKey(Object& object, SnapshotVersionEnum version = QEL::kSnapshotVersion_Current)
+std::string ChangeKey(Object& object, SnapshotVersionEnum version = static_cast<QEL::SnapshotVersionEnum>(0))
 {
     UTF8String out("sentinel");
     IsValueSpecifiedEnum result = object.ChangeKey_Impl(version, out);
-    return std::to_string(result) + ":" + out.Str();
+    return std::to_string(result) + ":" + QEL::StandIn::Str(out);
 }
 
 std::string VersionPersistentId(const Object& object)
 {
     UTF8String out("sentinel");
     IsValueSpecifiedEnum result = object.VersionPersistentId_Impl(out);
-    return std::to_string(result) + ":" + out.Str();
+    return std::to_string(result) + ":" + QEL::StandIn::Str(out);
 }
 
 ExtensionDataContent Content(const char* typeId, const char* content)
 {
-    return ExtensionDataContent(UTF8String(typeId), UTF8String(content));
+    return QEL::StandIn::MakeExtensionData(UTF8String(typeId), UTF8String(content));
 }
 
 }  // namespace

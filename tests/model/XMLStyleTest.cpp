@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <standin_model/Comparisons.h>
 #include <string>
 
 #include "qel_xml_util/model/XMLStyle.h"
@@ -30,17 +31,17 @@ XMLStyle NewStyle(const char* id = "R1")
 // Everything a framework sees of the style, as text, for comparisons.
 std::string Everything(XMLStyle& style)
 {
-    std::string all = style.Id().Str() + "|" + UTF8String(style.Label()).Str();
+    std::string all = QEL::StandIn::Str(style.Id()) + "|" + QEL::StandIn::Str(UTF8String(style.Label()));
     for (const auto& row : qeltest::RenderStyleRows()) {
         Answer a = row.query(style);
         all += "|" + row.name + "=" + std::to_string(a.result) + ":" + a.out;
     }
     UTF8String text;
     if (style.VersionPersistentId(text) == kIsValueSpecified_Yes)
-        all += "|vpid=" + text.Str();
+        all += "|vpid=" + QEL::StandIn::Str(text);
     ExtensionDataContent content;
     if (style.ExtensionDataByTypeId(UTF8String("T1"), content) == kIsValueSpecified_Yes)
-        all += "|T1=" + content.Content().Str();
+        all += "|T1=" + QEL::StandIn::Str(QEL::StandIn::ContentOf(content));
     return all;
 }
 
@@ -68,7 +69,7 @@ TEST(XMLStyle, CopyAnswersLikeItsSourceAndStaysIndependent)
         for (std::size_t i = first; i < rows.size(); i += 2)
             rows[i].setFirst(*source);
         source->SetVersionPersistentId(UTF8String("vp"));
-        source->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("x")));
+        source->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("x")));
 
         XMLStyle copy(*source);
         EXPECT_EQ(Everything(copy), Everything(*source));
@@ -76,7 +77,7 @@ TEST(XMLStyle, CopyAnswersLikeItsSourceAndStaysIndependent)
         const std::string sourceBefore = Everything(*source);
         for (std::size_t i = 0; i < rows.size(); ++i)
             rows[i].setSecond(copy);
-        copy.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("copy")));
+        copy.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("copy")));
         EXPECT_EQ(Everything(*source), sourceBefore);
 
         const std::string copyBefore = Everything(copy);
@@ -97,7 +98,7 @@ TEST(XMLStyle, AssignmentAnswersLikeItsSourceAndStaysIndependent)
         XMLStyle target = NewStyle("DST");
         for (const auto& row : rows)
             row.setSecond(target);
-        target.AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("target")));
+        target.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("target")));
 
         XMLStyle& result = (target = source);
         EXPECT_EQ(&result, &target);
@@ -120,7 +121,7 @@ TEST(XMLStyle, DeletingThroughAnyInterfaceReleasesEverything)
         auto* style = new XMLStyle(UTF8String("R"), UTF16String(u"a render style with a long label on the heap"));
         style->SetDiffuseTexture(UTF8String("a texture name long enough to live on the heap.png"));
         style->SetVersionPersistentId(UTF8String("a version persistent id long enough for the heap"));
-        style->AddExtensionDataContent(ExtensionDataContent(UTF8String("T1"), UTF8String("content")));
+        style->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("content")));
         return style;
     };
     delete static_cast<IObject*>(make());

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <qel_api/IOUtil.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
 #include "side_files/FileExtent.h"

@@ -49,11 +49,11 @@ std::vector<Body> RandomBodies(unsigned seed, int count)
             entry.dataId = std::string(stems[pick(0, 5)]) + "#" + std::to_string(e);
             int lists = pick(0, 3);
             for (int l = 0; l < lists; ++l) {
-                PersistentIdSet list;
+                std::vector<int> list;
                 int ids = pick(0, 4);
                 for (int i = 0; i < ids; ++i)
-                    list.Add(pick(0, 3) == 0 ? specials[pick(0, 4)] : pick(INT_MIN, INT_MAX));
-                entry.lists.Add(list);
+                    list.push_back(pick(0, 3) == 0 ? specials[pick(0, 4)] : pick(INT_MIN, INT_MAX));
+                entry.lists.push_back(list);
             }
             body.entries.push_back(entry);
             body.isFace.push_back(pick(0, 1) == 0);
@@ -65,12 +65,12 @@ std::vector<Body> RandomBodies(unsigned seed, int count)
 
 // What reading gives back: entries without lists are not written, and id
 // lists without ids are dropped.
-PersistentIdSetSet Kept(const PersistentIdSetSet& lists)
+std::vector<std::vector<int>> Kept(const std::vector<std::vector<int>>& lists)
 {
-    PersistentIdSetSet kept;
-    for (const PersistentIdSet& list : lists)
-        if (!list.IsEmpty())
-            kept.Add(list);
+    std::vector<std::vector<int>> kept;
+    for (const std::vector<int>& list : lists)
+        if (!list.empty())
+            kept.push_back(list);
     return kept;
 }
 
@@ -78,7 +78,7 @@ Entries ExpectedFromFile(const Body& body)
 {
     Entries out;
     for (const Entry& e : body.entries)
-        if (!e.lists.IsEmpty())
+        if (!e.lists.empty())
             out.push_back(Entry{e.dataId, Kept(e.lists)});
     return out;
 }
@@ -153,7 +153,7 @@ TEST(RoundTripTest, XmlThroughSerialisedText)
         Entries expected;
         for (bool faces : {true, false})
             for (std::size_t i = 0; i < body.entries.size(); ++i)
-                if (body.isFace[i] == faces && !body.entries[i].lists.IsEmpty())
+                if (body.isFace[i] == faces && !body.entries[i].lists.empty())
                     expected.push_back(Entry{body.entries[i].dataId, Kept(body.entries[i].lists)});
         EXPECT_EQ(EntriesOf(map), expected);
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <standin_model/Comparisons.h>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,8 @@ protected:
     // Decodes records from `bytes`, behind a body count larger than any
     // file holds, until one is not all there; the number of complete
     // records.
-    int Decode(const Bytes& bytes, OwnedMaps& out)
+    int Decode(const Bytes& bytes, OwnedMaps& out,
+               QEL::SubObjectPersistentIdMapBuilder::MapMaker makeMap = &QEL::SubObjectPersistentIdMapBuilder::NewMap)
     {
         Bytes file;
         PutU64(file, std::uint64_t{1} << 62, Swap());
@@ -66,7 +68,7 @@ protected:
         if (!stream)
             return 0;
         WindowedInput in(stream, file.size(), Swap());
-        QEL::SubObjectPersistentIdMapBuilder builder(out.maps);
+        QEL::SubObjectPersistentIdMapBuilder builder(out.maps, makeMap);
         EXPECT_FALSE(QEL::SubObjectPersistentIdWalker::Walk(in, builder));
         std::fclose(stream);
         return static_cast<int>(builder.Tally().recordsRead);
@@ -92,10 +94,10 @@ const Entries& Body()
         for (int i = 0; i < 40000; ++i)  // longer than the input window
             longList.Add(i * 37 - 90000);
         return Entries{
-            {"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}},
-            {"E0", PersistentIdSetSet{}},
-            {"F2", PersistentIdSetSet{PersistentIdSet{}, PersistentIdSet{5}}},
-            {"E1", PersistentIdSetSet{PersistentIdSet{2147483647, -2147483647 - 1}, longList}},
+            {"F1", QEL::StandIn::Lists({{7, -2}})},
+            {"E0", QEL::PersistentIdSetSet()},
+            {"F2", QEL::StandIn::Lists({{}, {5}})},
+            {"E1", {{2147483647, -2147483647 - 1}, QEL::StandIn::ToVector(longList)}},
         };
     }();
     return entries;
@@ -121,8 +123,8 @@ Bytes BodyBytes(bool swapBytes)
     PutU64(b, 2, swapBytes);
     PutU64(b, Id(2147483647), swapBytes);
     PutU64(b, Id(-2147483647 - 1), swapBytes);
-    const PersistentIdSet& longList = Body()[3].lists[1];
-    PutU64(b, longList.Size(), swapBytes);
+    const std::vector<int>& longList = Body()[3].lists[1];
+    PutU64(b, longList.size(), swapBytes);
     for (int id : longList)
         PutU64(b, Id(id), swapBytes);
     return b;
@@ -139,7 +141,7 @@ TEST_P(SubObjectPersistentIdFileTest, EncodesEveryNumberInTheFlagsByteOrder)
 
 TEST_P(SubObjectPersistentIdFileTest, TheLittleEndianRecordIsTheDocumentedOne)
 {
-    const Bytes bytes = Encode("B1", {{"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}}});
+    const Bytes bytes = Encode("B1", {{"F1", QEL::StandIn::Lists({{7, -2}})}});
     if (Swap() == kLittleFile)
         EXPECT_EQ(bytes, qeltest::Hex("02 00 00 00 00 00 00 00 42 31 | 01 00 00 00 00 00 00 00 | "
                                       "02 00 00 00 00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | "
@@ -162,7 +164,7 @@ TEST_P(SubObjectPersistentIdFileTest, DataIdsOfEveryShortLengthKeepTheirBytes)
         std::string dataId;
         for (std::size_t i = 0; i < length; ++i)
             dataId.push_back(static_cast<char>('!' + (i * 7 + length) % 90));
-        entries.push_back({dataId, PersistentIdSetSet{PersistentIdSet{static_cast<int>(length)}}});
+        entries.push_back({dataId, QEL::StandIn::Lists({{static_cast<int>(length)}})});
         PutText(expected, dataId, Swap());
         PutU64(expected, 1, Swap());
         PutU64(expected, 1, Swap());
@@ -175,17 +177,51 @@ TEST_P(SubObjectPersistentIdFileTest, DecodesWhatTheFlagEncoded)
 {
     OwnedMaps out;
     Bytes bytes = BodyBytes(Swap());
-    const Bytes second = Encode("B2", {{"X", PersistentIdSetSet{PersistentIdSet{-1}}}});
+    const Bytes second = Encode("B2", {{"X", QEL::StandIn::Lists({{-1}})}});
     bytes.insert(bytes.end(), second.begin(), second.end());
     ASSERT_EQ(Decode(bytes, out), 2);
     ASSERT_EQ(out.maps.size(), 2u);
     const Entries expected = {
-        {"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}},
-        {"F2", PersistentIdSetSet{PersistentIdSet{5}}},
+        {"F1", QEL::StandIn::Lists({{7, -2}})},
+        {"F2", QEL::StandIn::Lists({{5}})},
         {"E1", Body()[3].lists},
     };
     EXPECT_EQ(EntriesOf(*out.maps.at(UTF8String("B1"))), expected);
-    EXPECT_EQ(EntriesOf(*out.maps.at(UTF8String("B2"))), (Entries{{"X", PersistentIdSetSet{PersistentIdSet{-1}}}}));
+    EXPECT_EQ(EntriesOf(*out.maps.at(UTF8String("B2"))), (Entries{{"X", QEL::StandIn::Lists({{-1}})}}));
+}
+
+// A translator's own map that overrides the virtual SetPersistentID: it
+// sees every entry the loader enters, each once, whether the entry came
+// whole or field by field (larger than the window).
+class RecordingMap : public EditableDataIdToPersistentIdMap {
+public:
+    static Entries calls;
+    static std::unique_ptr<EditableDataIdToPersistentIdMap> Make() { return std::make_unique<RecordingMap>(); }
+
+    void SetPersistentID(const UTF8String& dataId, const PersistentIdSetSet& lists) override
+    {
+        calls.push_back(pidtest::Entry{QEL::StandIn::Str(dataId), lists});
+        EditableDataIdToPersistentIdMap::SetPersistentID(dataId, lists);
+    }
+};
+Entries RecordingMap::calls;
+
+TEST_P(SubObjectPersistentIdFileTest, AMapOfTheTranslatorsOwnSeesEveryEntry)
+{
+    std::vector<int> many;
+    for (int i = 0; i < 50000; ++i)
+        many.push_back(i % 3 ? i : -i);
+    const std::string longId(300 * 1024, 'x');
+    const Entries entries = {
+        {"F1", {{7, -2}, {12}}}, {longId, {{3}}}, {"E0", {}}, {"F2", {many, {}, {4}}}, {"E1", {{-4}}}};
+    const Entries entered = {{"F1", {{7, -2}, {12}}}, {longId, {{3}}}, {"F2", {many, {4}}}, {"E1", {{-4}}}};
+    OwnedMaps out;
+    RecordingMap::calls.clear();
+    ASSERT_EQ(Decode(Encode("B1", entries), out, &RecordingMap::Make), 1);
+    ASSERT_EQ(out.maps.size(), 1u);
+    EXPECT_NE(dynamic_cast<RecordingMap*>(out.maps.at(UTF8String("B1"))), nullptr);
+    EXPECT_EQ(RecordingMap::calls, entered);
+    EXPECT_EQ(EntriesOf(*out.maps.at(UTF8String("B1"))), entered);
 }
 
 // The same bytes under the other flag are a different file: its first
@@ -201,7 +237,7 @@ TEST_P(SubObjectPersistentIdFileTest, TheOtherFlagDoesNotReadTheRecord)
 // there, and the decoder stops.
 TEST_P(SubObjectPersistentIdFileTest, ARecordCutShortGivesNoMap)
 {
-    const Bytes whole = Encode("B1", {{"F1", PersistentIdSetSet{PersistentIdSet{7, -2}}}});
+    const Bytes whole = Encode("B1", {{"F1", QEL::StandIn::Lists({{7, -2}})}});
     for (std::size_t cut = 1; cut < whole.size(); ++cut) {
         OwnedMaps out;
         EXPECT_EQ(Decode(Bytes(whole.begin(), whole.begin() + static_cast<long>(cut)), out), 0) << cut;

@@ -18,6 +18,7 @@
 
 #if defined(__linux__)
 #include <fcntl.h>
+#include <standin_model/Comparisons.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
@@ -75,7 +76,7 @@ protected:
         const bool loaded = reader.LoadSubObjectPersistentIds(doc.Root(), U16(dir.File("doc/scene.xml")), maps.maps);
         std::string ids;
         for (const auto& entry : maps.maps)
-            ids += (ids.empty() ? "" : ",") + entry.first.Str();
+            ids += (ids.empty() ? "" : ",") + QEL::StandIn::Str(entry.first);
         return loaded ? ids : "false" + ids;
     }
 

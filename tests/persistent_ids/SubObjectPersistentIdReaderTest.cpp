@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <standin_model/Comparisons.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -191,8 +192,8 @@ TEST_F(ReaderFileTest, ValuesLargerThanTheReadWindow)
 
     ASSERT_TRUE(LoadBytes(f));
     ASSERT_EQ(maps.maps.size(), 3u);
-    EXPECT_EQ(Body("B2"), (Entries{{longId, {many}}, {"F2", {{2}}}}));
-    EXPECT_EQ(EntriesOf(*maps.maps.at(UTF8String(std::string(280 * 1024, 'b')))), (Entries{{"F3", {{3}}}}));
+    EXPECT_EQ(Body("B2"), (Entries{{longId, {QEL::StandIn::ToVector(many)}}, {"F2", {{2}}}}));
+    EXPECT_EQ(EntriesOf(*maps.maps.at(QEL::StandIn::Utf8(std::string(280 * 1024, 'b')))), (Entries{{"F3", {{3}}}}));
 
     // Cut inside the long data id, inside the long id list, inside the long
     // body id, and one byte before the end.
@@ -343,7 +344,7 @@ class CallLog : public EditableDataIdToPersistentIdMap {
 public:
     void SetPersistentID(const UTF8String& dataId, const PersistentIdSetSet& lists) override
     {
-        calls.push_back(pidtest::Entry{dataId.Str(), lists});
+        calls.push_back(pidtest::Entry{QEL::StandIn::Str(dataId), lists});
         EditableDataIdToPersistentIdMap::SetPersistentID(dataId, lists);
     }
     Entries calls;
@@ -386,7 +387,7 @@ TEST(ReaderXmlTest, IdTexts)
 {
     struct Case {
         const char* id;
-        PersistentIdSetSet lists;
+        std::vector<std::vector<int>> lists;
     };
     const Case cases[] = {
         {"", {}},

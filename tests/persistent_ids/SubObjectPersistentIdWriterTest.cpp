@@ -108,6 +108,29 @@ TEST_F(WriterXmlTest, FacesThenEdgesInMapOrder)
                                             }));
 }
 
+// The kernel promises only that its edge walk compares equal (==) to the
+// default-made iterator at the end, and that the current edge may be null.
+// An empty slot ahead of the edges converts to null as the end does: a walk
+// that stopped there would leave every later edge without its element.
+TEST(WriterXmlEdgeWalkTest, EdgesBehindAnEmptySlotKeepTheirElements)
+{
+    GEX::BodyBuilder builder;
+    FACE* top = builder.Face({"F1"});
+    builder.EmptyEdgeSlot();
+    builder.Edge({"E1"}, {top});
+    builder.EmptyEdgeSlot();
+    builder.Edge({"E2"}, {top});
+    auto brep = MakeBrep(builder.Release(), {{"F1", {{1}}}, {"E1", {{2}}}, {"E2", {{3}}}});
+    NewDocument doc;
+    SubObjectPersistentIdWriter writer(doc.Doc());
+    writer.WriteToXmlDocument(brep.get(), brep->Body(), doc.Root(), nullptr);
+    EXPECT_EQ(DescribeChildren(doc.Root()), (std::vector<std::string>{
+                                                "Face F1 [1: 1]",
+                                                "Edge E1 adj=F1 [1: 2]",
+                                                "Edge E2 adj=F1 [1: 3]",
+                                            }));
+}
+
 TEST_F(WriterXmlTest, FaceElementMapReceivesThePersistentIds)
 {
     auto brep = MakeBrep(builder.Release(), {{"F1", {{3}}}, {"F2", {{4}}}});
@@ -150,8 +173,8 @@ TEST_F(WriterXmlTest, NothingToWriteLeavesTheDocumentAlone)
     noDocument.WriteToXmlDocument(brep.get(), body, doc.Root(), nullptr);
     EXPECT_TRUE(Children(doc.Root()).empty());
 
-    BODY bare;
-    writer.WriteToXmlDocument(brep.get(), &bare, doc.Root(), nullptr);
+    GEX::BodyBuilder bare;
+    writer.WriteToXmlDocument(brep.get(), bare.Body(), doc.Root(), nullptr);
     EXPECT_TRUE(Children(doc.Root()).empty());
 }
 
@@ -621,15 +644,15 @@ void PutRecord(std::vector<std::uint8_t>& out, const std::string& bodyId, const 
     putString(bodyId);
     std::uint64_t n = 0;
     for (const Entry& e : entries)
-        n += e.lists.IsEmpty() ? 0 : 1;
+        n += e.lists.empty() ? 0 : 1;
     PutU64(out, n);
     for (const Entry& e : entries) {
-        if (e.lists.IsEmpty())
+        if (e.lists.empty())
             continue;
         putString(e.dataId);
-        PutU64(out, e.lists.Size());
-        for (const PersistentIdSet& list : e.lists) {
-            PutU64(out, list.Size());
+        PutU64(out, e.lists.size());
+        for (const std::vector<int>& list : e.lists) {
+            PutU64(out, list.size());
             for (int id : list)
                 PutU64(out, static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
         }
@@ -645,8 +668,11 @@ TEST_F(WriterFileTest, RecordsLargerThanTheWriteBuffer)
     for (int i = 0; i < 50000; ++i)
         many.Add(i % 2 ? i : -i);
     const Entries small{{"E1", {{5}}}};
-    const Entries big{
-        {"F1", {{1, 2}}}, {std::string(300 * 1024, 'x'), {{3}}}, {"gone", {}}, {"F2", {many, {4}}}, {"F3", {{-4}}}};
+    const Entries big{{"F1", {{1, 2}}},
+                      {std::string(300 * 1024, 'x'), {{3}}},
+                      {"gone", {}},
+                      {"F2", {QEL::StandIn::ToVector(many), {4}}},
+                      {"F3", {{-4}}}};
     EditableDataIdToPersistentIdMap first = MakeMap(small);
     EditableDataIdToPersistentIdMap second = MakeMap(big);
     SubObjectPersistentIdWriter writer(nullptr);

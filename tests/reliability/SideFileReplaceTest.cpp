@@ -27,6 +27,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -340,15 +341,15 @@ TEST_F(SideFileReplaceTest, PathsWithoutAFileSystemNameAreRefused)
         const std::string folder = Folder(kind);
         const Bytes notes{'k', 'e', 'e', 'p'};
         WriteBytes(folder + "/notes", notes);
-        const qeltest::XmlString base = U16(folder).Str();
+        const qeltest::XmlString base = QEL::StandIn::Str(U16(folder));
         for (const qeltest::XmlString& name :
              {qeltest::XmlString(QEL_XML("/notes\0.xml"), 11), qeltest::XmlString(QEL_XML("/c\xD800.xml")),
               qeltest::XmlString(QEL_XML("/c\xDC00.xml")), qeltest::XmlString(QEL_XML("/c\xDBFF\x0041.xml"))}) {
-            EXPECT_FALSE(kind.writeBeside(UTF16String(base + name), 2, true));
+            EXPECT_FALSE(kind.writeBeside(QEL::StandIn::MakeUtf16(base + name), 2, true));
             EXPECT_EQ(ReadBytes(folder + "/notes"), notes);
             EXPECT_EQ(FolderNames(folder), std::vector<std::string>{"notes"});
         }
-        EXPECT_TRUE(kind.writeBeside(UTF16String(base + QEL_XML("/c\xD83D\xDE00.xml")), 2, true))
+        EXPECT_TRUE(kind.writeBeside(QEL::StandIn::MakeUtf16(base + QEL_XML("/c\xD83D\xDE00.xml")), 2, true))
             << "a pair is a character";
     }
 }

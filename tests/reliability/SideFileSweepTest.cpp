@@ -20,6 +20,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
@@ -40,7 +41,7 @@ namespace {
 
 UTF16String U16(const std::string& path)
 {
-    return UTF16String(UTF8String(path));
+    return UTF16String(QEL::StandIn::Utf8(path));
 }
 
 std::vector<std::string> GoldenFiles(const std::string& extension)
@@ -77,8 +78,9 @@ protected:
         }
         for (auto& entry : assets) {
             std::unique_ptr<QEL::KorvaneSerializedAsset> asset(entry.second);
-            content.entries.emplace(entry.first.Str(),
-                                    std::make_pair(asset->text.Str(), Bytes(asset->data, asset->data + asset->size)));
+            content.entries.emplace(
+                QEL::StandIn::Str(entry.first),
+                std::make_pair(QEL::StandIn::Str(asset->text), Bytes(asset->data, asset->data + asset->size)));
         }
         return content;
     }
@@ -101,10 +103,10 @@ protected:
                 UTF8String dataId = map->DataId(i);
                 IdLists lists;
                 for (const QEL::PersistentIdSet& list : map->PersistentID(dataId))
-                    lists.emplace_back(list.begin(), list.end());
-                entries.emplace_back(dataId.Str(), lists);
+                    lists.push_back(QEL::StandIn::ToVector(list));
+                entries.emplace_back(QEL::StandIn::Str(dataId), lists);
             }
-            content.bodies.emplace(entry.first.Str(), entries);
+            content.bodies.emplace(QEL::StandIn::Str(entry.first), entries);
         }
         return content;
     }
@@ -146,7 +148,7 @@ std::size_t SideFileSweepTest::s_pidTried = 0;
 std::unique_ptr<QEL::KorvaneSerializedAsset> Asset(const std::string& text, const Bytes& data)
 {
     std::unique_ptr<QEL::KorvaneSerializedAsset> asset(new QEL::KorvaneSerializedAsset);
-    asset->text = UTF8String(text);
+    asset->text = QEL::StandIn::Utf8(text);
     asset->size = data.size();
     if (!data.empty()) {
         asset->data = new unsigned char[data.size()];
@@ -235,7 +237,8 @@ TEST_F(SideFileSweepTest, WrittenMaterialAssetFile)
 TEST_F(SideFileSweepTest, WrittenPersistentIdFile)
 {
     QEL::EditableDataIdToPersistentIdMap first, second, repeated;
-    QEL::PersistentIdSet empty, one{5}, two{7, -2}, extremes{2147483647, -2147483647 - 1};
+    QEL::PersistentIdSet empty, one = QEL::StandIn::Ids({5}), two = QEL::StandIn::Ids({7, -2}),
+                                extremes = QEL::StandIn::Ids({2147483647, -2147483647 - 1});
     QEL::PersistentIdSetSet lists, more;
     lists.Add(empty);
     lists.Add(one);

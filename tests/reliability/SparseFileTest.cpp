@@ -22,6 +22,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/BinaryReadWriteUtil.h"
@@ -105,13 +106,15 @@ struct OwnedAssets {
 bool LoadIds(const std::string& path)
 {
     OwnedMaps out;
-    return QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(UTF8String(path)), out.maps);
+    return QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(QEL::StandIn::Utf8(path)),
+                                                                         out.maps);
 }
 
 bool LoadAssets(const std::string& path)
 {
     OwnedAssets out;
-    return QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(out.assets);
+    return QEL::KorvaneBlobExternalFileReader(UTF16String(QEL::StandIn::Utf8(path)))
+        .LoadKorvaneFromExternalFile(out.assets);
 }
 
 // `c`'s head in a 64 MiB sparse file at `path`: `load` succeeds with no
@@ -222,7 +225,7 @@ TEST(SparseFileTest, ABlockThatCannotBeAllocatedLeavesItsSizeAndNoBlock)
         EXPECT_EQ(data, nullptr);
         std::rewind(file);
         EXPECT_THROW(QEL::BinaryReadWriteUtil::ReadData(file, text, kFlag), std::bad_alloc);
-        EXPECT_EQ(text.Str(), "unchanged");
+        EXPECT_EQ(QEL::StandIn::Str(text), "unchanged");
     }
     delete[] data;
     std::fclose(file);

@@ -23,6 +23,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
@@ -53,11 +54,11 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
         qeltest::AllocationTracker tracker;
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
         EXPECT_FALSE(
-            QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(UTF8String(path)), maps));
+            QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(UTF16String(QEL::StandIn::Utf8(path)), maps));
         EXPECT_TRUE(maps.empty());
         std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
-        EXPECT_FALSE(
-            QEL::KorvaneBlobExternalFileReader(UTF16String(UTF8String(path))).LoadKorvaneFromExternalFile(assets));
+        EXPECT_FALSE(QEL::KorvaneBlobExternalFileReader(UTF16String(QEL::StandIn::Utf8(path)))
+                         .LoadKorvaneFromExternalFile(assets));
         EXPECT_TRUE(assets.empty());
         EXPECT_LE(tracker.Largest(), 64u * 1024u);
     }
@@ -80,26 +81,27 @@ TEST(SpecialFileTest, ReadersRefusePathsWithoutAFileSystemName)
                             qeltest::ReadBytes(data + "/material_files/one_record.qelkorvane"));
         qeltest::WriteBytes(dir.File(name), {1, 2, 3});
     }
-    const qeltest::XmlString folder = UTF16String(UTF8String(dir.Path())).Str() + QEL_XML("/");
+    const qeltest::XmlString folder = QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(dir.Path()))) + QEL_XML("/");
     for (const qeltest::XmlString& name :
          {qeltest::XmlString(QEL_XML("side\0x"), 6), qeltest::XmlString(QEL_XML("c\xD800")),
           qeltest::XmlString(QEL_XML("c\xDC00")), qeltest::XmlString(QEL_XML("c\xFFFD"))}) {
         const bool valid = name == QEL_XML("c\xFFFD");
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
         EXPECT_EQ(QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(
-                      UTF16String(folder + name + QEL_XML(".qelid")), maps),
+                      QEL::StandIn::MakeUtf16(folder + name + QEL_XML(".qelid")), maps),
                   valid);
         EXPECT_EQ(maps.size(), valid ? 1u : 0u);
         for (auto& entry : maps)
             delete entry.second;
         std::map<UTF8String, QEL::KorvaneSerializedAsset*> assets;
-        EXPECT_EQ(QEL::KorvaneBlobExternalFileReader(UTF16String(folder + name + QEL_XML(".qelkorvane")))
+        EXPECT_EQ(QEL::KorvaneBlobExternalFileReader(QEL::StandIn::MakeUtf16(folder + name + QEL_XML(".qelkorvane")))
                       .LoadKorvaneFromExternalFile(assets),
                   valid);
         for (auto& entry : assets)
             delete entry.second;
         std::uint8_t buffer[3] = {0, 0, 0};
-        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(folder + QEL_XML("doc.xml")), UTF16String(name))
+        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(QEL::StandIn::MakeUtf16(folder + QEL_XML("doc.xml")),
+                                                           QEL::StandIn::MakeUtf16(name))
                       .Read(buffer, sizeof buffer),
                   valid ? 3u : 0u);
     }
@@ -133,7 +135,7 @@ TEST(SpecialFileTest, ReadersDoNotWaitOnAFifo)
     qeltest::TempDir dir;
     const std::string fifo = dir.File("model.qelid");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const UTF16String path = UTF16String(UTF8String(fifo));
+    const UTF16String path = UTF16String(QEL::StandIn::Utf8(fifo));
     WithoutWaiting(fifo, [&] {
         std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
         EXPECT_FALSE(QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(path, maps));
@@ -146,7 +148,7 @@ TEST(SpecialFileTest, ReadersDoNotWaitOnAFifo)
     });
     WithoutWaiting(fifo, [&] {
         std::vector<std::uint8_t> buffer(4, 0xEE);
-        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(UTF8String(dir.File("doc.xml"))),
+        EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(QEL::StandIn::Utf8(dir.File("doc.xml"))),
                                                            UTF16String(u"model.qelid"))
                       .Read(buffer.data(), buffer.size()),
                   0u);

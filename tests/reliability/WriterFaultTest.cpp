@@ -32,6 +32,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
@@ -51,7 +52,7 @@ namespace {
 
 UTF16String U16(const std::string& path)
 {
-    return UTF16String(UTF8String(path));
+    return UTF16String(QEL::StandIn::Utf8(path));
 }
 
 // Material styles with small assets, as most translators write them, and
@@ -83,7 +84,7 @@ QEL::EditableDataIdToPersistentIdMap BodyMap(int body, int bigAt)
 {
     QEL::EditableDataIdToPersistentIdMap map;
     QEL::PersistentIdSetSet lists;
-    QEL::PersistentIdSet ids{body, -body, 7};
+    QEL::PersistentIdSet ids = QEL::StandIn::Ids({body, -body, 7});
     for (int i = 0; body == bigAt && i < 20000; ++i)
         ids.Add(i);
     lists.Add(ids);

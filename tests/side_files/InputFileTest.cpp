@@ -11,6 +11,7 @@
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "side_files/InputFile.h"
@@ -38,7 +39,7 @@ TEST(InputFileTest, ARegularFileOpensWithItsSizeAndReads)
     qeltest::TempDir dir;
     const std::vector<std::uint8_t> bytes = qeltest::Hex("01 02 03 04 05");
     qeltest::WriteBytes(dir.File("side.qelid"), bytes);
-    InputFile file(UTF16String(UTF8String(dir.File("side.qelid"))));
+    InputFile file(UTF16String(QEL::StandIn::Utf8(dir.File("side.qelid"))));
     ASSERT_NE(file.Get(), nullptr);
     EXPECT_EQ(file.Size(), bytes.size());
     std::vector<std::uint8_t> read(bytes.size() + 1, 0);
@@ -47,7 +48,7 @@ TEST(InputFileTest, ARegularFileOpensWithItsSizeAndReads)
     EXPECT_EQ(read, bytes);
 
     qeltest::WriteBytes(dir.File("empty"), {});
-    InputFile empty(UTF16String(UTF8String(dir.File("empty"))));
+    InputFile empty(UTF16String(QEL::StandIn::Utf8(dir.File("empty"))));
     EXPECT_NE(empty.Get(), nullptr);
     EXPECT_EQ(empty.Size(), 0u);
 }
@@ -56,7 +57,7 @@ TEST(InputFileTest, MissingFilesAndFoldersGiveNoStream)
 {
     qeltest::TempDir dir;
     for (const std::string& path : {dir.File("missing"), dir.Path(), std::string()}) {
-        InputFile file{UTF16String(UTF8String(path))};
+        InputFile file{UTF16String(QEL::StandIn::Utf8(path))};
         EXPECT_EQ(file.Get(), nullptr) << path;
         EXPECT_EQ(file.Size(), 0u) << path;
     }
@@ -79,8 +80,8 @@ TEST(InputFileTest, AFifoWithoutWriterGivesNoStreamAtOnce)
     qeltest::TempDir dir;
     const std::string fifo = dir.File("side.qelid");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    auto opened =
-        std::async(std::launch::async, [&] { return InputFile(UTF16String(UTF8String(fifo))).Get() != nullptr; });
+    auto opened = std::async(std::launch::async,
+                             [&] { return InputFile(UTF16String(QEL::StandIn::Utf8(fifo))).Get() != nullptr; });
     if (opened.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         ADD_FAILURE() << "opening a FIFO without a writer waited";
         const int writer = ::open(fifo.c_str(), O_WRONLY);
@@ -102,7 +103,7 @@ TEST(InputFileTest, DevicesAndNamedPipesGiveNoStream)
     for (const std::wstring& name : names) {
         for (InputFile::Links links : {InputFile::Links::Follow, InputFile::Links::Refuse}) {
             InputFile file{UTF16String(name.c_str()), links};
-            EXPECT_EQ(file.Get(), nullptr) << UTF8String(UTF16String(name.c_str())).Str();
+            EXPECT_EQ(file.Get(), nullptr) << QEL::StandIn::Str(UTF8String(UTF16String(name.c_str())));
         }
     }
     CloseHandle(server);
@@ -116,16 +117,16 @@ TEST(InputFileTest, PathsWithoutAFileSystemNameGiveNoStream)
     qeltest::TempDir dir;
     qeltest::WriteBytes(dir.File("side"), {1});
     qeltest::WriteBytes(dir.File("c\xef\xbf\xbd"), {2});
-    const qeltest::XmlString folder = UTF16String(UTF8String(dir.Path())).Str();
+    const qeltest::XmlString folder = QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(dir.Path())));
     for (const qeltest::XmlString& name :
          {qeltest::XmlString(QEL_XML("/side\0.qelid"), 12), qeltest::XmlString(QEL_XML("/c\xD800")),
           qeltest::XmlString(QEL_XML("/c\xDC00")), qeltest::XmlString(QEL_XML("/c\xDBFF\x0041"))}) {
-        InputFile file{UTF16String(folder + name)};
+        InputFile file{QEL::StandIn::MakeUtf16(folder + name)};
         EXPECT_EQ(file.Get(), nullptr);
         EXPECT_EQ(file.Error(), "not a valid file name (a zero character or a lone surrogate)");
     }
     EXPECT_EQ(InputFile(dir.File("side") + std::string("\0.qelid", 7)).Get(), nullptr);
-    EXPECT_NE(InputFile(UTF16String(folder + QEL_XML("/side"))).Get(), nullptr);
+    EXPECT_NE(InputFile(QEL::StandIn::MakeUtf16(folder + QEL_XML("/side"))).Get(), nullptr);
 }
 
 // POSIX only: Wine makes no symbolic links to try this with.

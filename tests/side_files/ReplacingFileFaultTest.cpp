@@ -17,6 +17,7 @@
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "side_files/ReplacingFile.h"
 #include "side_files/SideFileOutput.h"
@@ -30,7 +31,7 @@ using qeltest::FailingCloses;
 
 QEL::UTF16String U16(const std::string& path)
 {
-    return QEL::UTF16String(QEL::UTF8String(path));
+    return QEL::UTF16String(QEL::StandIn::Utf8(path));
 }
 
 // What a close can report: an I/O error, a full disk and an interrupted

@@ -7,6 +7,7 @@
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileWriter.h"
@@ -27,7 +28,7 @@ UTF16String U16(const std::string& utf8)
 
 std::string U8(const UTF16String& text)
 {
-    return UTF8String(text).Str();
+    return QEL::StandIn::Str(UTF8String(text));
 }
 
 struct NameCase {
@@ -120,7 +121,7 @@ TEST(SideFileNameTest, BareNamesStayInTheFolder)
     for (const Case& c : cases)
         EXPECT_EQ(SideFileName::IsBareName(UTF16String(c.name)), c.bare) << U8(UTF16String(c.name));
     const char16_t withZero[] = {u'a', 0, u'b'};
-    EXPECT_FALSE(SideFileName::IsBareName(UTF16String(withZero, 3)));
+    EXPECT_FALSE(SideFileName::IsBareName(QEL::StandIn::MakeUtf16(withZero, 3)));
 }
 
 // The ".qelid", the ".qelkorvane" and the blob files of one document are

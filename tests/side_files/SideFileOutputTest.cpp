@@ -14,6 +14,7 @@
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "side_files/ByteOrder.h"
 #include "side_files/ReplacingFile.h"
@@ -184,7 +185,7 @@ TEST(ReplacingFileTest, TemporaryBesideTheTargetGoesAwayUnlessCommitted)
     {
         QEL::ReplacingFile file(U16(target));
         ASSERT_TRUE(file.IsOpen());
-        temporary = UTF8String(file.TemporaryPath()).Str();
+        temporary = QEL::StandIn::Str(UTF8String(file.TemporaryPath()));
         EXPECT_EQ(temporary.rfind(dir.Path() + "/.side.qelid.", 0), 0u) << temporary;
         EXPECT_EQ(temporary.substr(temporary.size() - 7), ".qeltmp");
         EXPECT_TRUE(qeltest::FileExists(temporary));

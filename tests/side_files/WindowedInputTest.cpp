@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "side_files/WindowedInput.h"
 #include "tests/support/SideFileBytes.h"
@@ -89,11 +90,11 @@ TEST_P(WindowedInputTest, StringsAreCutAtTheirFirstZeroByteAndConsumedWhole)
     WindowedInput& in = Open(bytes);
     UTF8String text("unchanged");
     ASSERT_TRUE(in.ReadString(text));
-    EXPECT_EQ(text.Str(), "a");
+    EXPECT_EQ(QEL::StandIn::Str(text), "a");
     ASSERT_TRUE(in.ReadString(text));
-    EXPECT_EQ(text.Str(), "");
+    EXPECT_EQ(QEL::StandIn::Str(text), "");
     ASSERT_TRUE(in.ReadString(text));
-    EXPECT_EQ(text.Str(), "F1");
+    EXPECT_EQ(QEL::StandIn::Str(text), "F1");
     EXPECT_EQ(in.Left(), 0u);
 }
 
@@ -120,11 +121,11 @@ TEST_P(WindowedInputTest, ValuesAcrossTheWindowsEnd)
     WindowedInput& in = Open(bytes);
     UTF8String text;
     ASSERT_TRUE(in.ReadString(text));
-    EXPECT_EQ(text.Str(), longText);
+    EXPECT_EQ(QEL::StandIn::Str(text), longText);
     std::vector<std::uint8_t> padding(WindowedInput::kWindow - (8 + longText.size()) % WindowedInput::kWindow - 50);
     ASSERT_TRUE(in.ReadBytes(padding.data(), padding.size()));
     ASSERT_TRUE(in.ReadString(text));
-    EXPECT_EQ(text.Str(), straddling);
+    EXPECT_EQ(QEL::StandIn::Str(text), straddling);
     std::unique_ptr<unsigned char[]> data;
     std::uint64_t size = 0;
     ASSERT_TRUE(in.ReadBlock(data, size));
@@ -199,7 +200,7 @@ TEST_P(WindowedInputTest, LongReadsAreCountedInOffsetAndLeft)
                 case Kind::String: {
                     UTF8String text;
                     ASSERT_TRUE(in.ReadString(text));
-                    EXPECT_EQ(text.Str(), std::string(bytes.begin() + start + 8, bytes.begin() + end));
+                    EXPECT_EQ(QEL::StandIn::Str(text), std::string(bytes.begin() + start + 8, bytes.begin() + end));
                     break;
                 }
                 case Kind::Skip: ASSERT_TRUE(in.Skip(length)); break;
@@ -354,7 +355,7 @@ TEST_P(WindowedInputTest, LengthsBeyondTheBytesLeftAreRefused)
         {
             UTF8String text("unchanged");
             EXPECT_FALSE(Open(bytes).ReadString(text));
-            EXPECT_EQ(text.Str(), "unchanged");
+            EXPECT_EQ(QEL::StandIn::Str(text), "unchanged");
         }
         {
             std::unique_ptr<unsigned char[]> data(new unsigned char[1]);
@@ -386,7 +387,7 @@ TEST_P(WindowedInputTest, AStreamShorterThanItsSizeEndsTheInput)
     WindowedInput in(file.get(), bytes.size() + 100, Swap());
     UTF8String text;
     ASSERT_TRUE(in.ReadString(text));
-    EXPECT_EQ(text.Str(), "abc");
+    EXPECT_EQ(QEL::StandIn::Str(text), "abc");
     std::uint64_t value = 0;
     EXPECT_FALSE(in.ReadU64(value));
     EXPECT_EQ(in.Left(), 0u);

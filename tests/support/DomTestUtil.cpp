@@ -9,6 +9,7 @@
 #include "tests/support/XmlText.h"
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 using namespace xercesc;
 
@@ -18,12 +19,12 @@ std::string Utf8(const XMLCh* text)
 {
     if (!text)
         return "<null>";
-    return QEL::UTF8String(QEL::UTF16String(text)).Str();
+    return QEL::StandIn::Str(QEL::UTF8String(QEL::UTF16String(text)));
 }
 
 qeltest::XmlString Xml(const std::string& utf8)
 {
-    return QEL::UTF16String(QEL::UTF8String(utf8)).Str();
+    return QEL::StandIn::Str(QEL::UTF16String(QEL::StandIn::Utf8(utf8)));
 }
 
 std::string Attr(const DOMElement* element, const char* name)

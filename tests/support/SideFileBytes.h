@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <qel_api/IOUtil.h>
+#include <standin_model/Comparisons.h>
 
 namespace qeltest {
 

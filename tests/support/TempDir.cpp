@@ -14,6 +14,7 @@
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 #endif
 
 namespace qeltest {

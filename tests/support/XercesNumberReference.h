@@ -7,6 +7,7 @@
 
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 namespace qelref {
 

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdint>
 #include <locale>
+#include <standin_model/Comparisons.h>
 #include <string>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
@@ -64,6 +65,6 @@ TEST_F(NumberLocaleTest, ParsesStayClassic)
     EXPECT_EQ(XMLStrUtil::XMLStrToInt(QEL_XML("1234567")), 1234567);
     QEL::Matrix3d m;
     XMLStrUtil::GetTransfFromStr("1.5,0,0,0.25,0,1,0,0,0,0,1,0,0,0,0,1", m);
-    EXPECT_EQ(m.Element(0, 0), 1.5);
-    EXPECT_EQ(m.Element(0, 3), 0.25);
+    EXPECT_EQ(QEL::StandIn::ElementOf(m, 0, 0), 1.5);
+    EXPECT_EQ(QEL::StandIn::ElementOf(m, 0, 3), 0.25);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include <locale.h>
+#include <standin_model/Comparisons.h>
 
 #include <qel_api/UTF16String.h>
 
@@ -342,8 +343,8 @@ TEST(NumberTextTest, TransformsReadAsTheReferenceReadsThem)
         const double scale[4][4] = {{2, 0, 0, 0}, {0, 2, 0, 0}, {0, 0, 2, 0}, {0, 0, 0, 1}};
         QEL::Matrix3d matrix;
         ASSERT_TRUE(matrix.SetHomogeneousTransf(scale));
-        XMLStrUtil::GetTransfFromStr(QEL::UTF8String(text), matrix);
-        EXPECT_TRUE(matrix == qelref::XercesTransform(QEL::UTF8String(text))) << text;
+        XMLStrUtil::GetTransfFromStr(QEL::StandIn::Utf8(text), matrix);
+        EXPECT_TRUE(matrix == qelref::XercesTransform(QEL::StandIn::Utf8(text))) << text;
     }
 }
 
@@ -363,7 +364,7 @@ bool ParsesClassically()
         return false;
     QEL::Matrix3d m;
     XMLStrUtil::GetTransfFromStr("1.5,0,0,0.25,0,1,0,0,0,0,1,0,0,0,0,1", m);
-    return m.Element(0, 0) == 1.5 && m.Element(0, 3) == 0.25;
+    return QEL::StandIn::ElementOf(m, 0, 0) == 1.5 && QEL::StandIn::ElementOf(m, 0, 3) == 0.25;
 }
 
 #if defined(_WIN32)

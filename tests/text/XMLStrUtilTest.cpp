@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <qel_api/AssertOption.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XStr.h"
@@ -19,10 +20,10 @@ using QEL::XStr;
 TEST(XMLStrUtilTest, StringConversionsGiveEmptyStringsForNull)
 {
     EXPECT_TRUE(XMLStrUtil::XMLStrToAStr(nullptr).IsEmpty());
-    EXPECT_TRUE(XMLStrUtil::XMLStrToWStr(nullptr).IsEmpty());
+    EXPECT_TRUE(QEL::StandIn::Str(XMLStrUtil::XMLStrToWStr(nullptr)).empty());
     EXPECT_EQ(XMLStrUtil::XMLStrToAStr(QEL_XML("model.qelid")), UTF8String("model.qelid"));
     const XMLCh text[] = {QEL_XML('a'), 0xD83D, 0xDE00, 0};
-    EXPECT_EQ(XMLStrUtil::XMLStrToWStr(text).Str(), qeltest::XmlString(text));
+    EXPECT_EQ(QEL::StandIn::Str(XMLStrUtil::XMLStrToWStr(text)), qeltest::XmlString(text));
 }
 
 TEST(XMLStrUtilTest, IntegersParseWithinTheRangeOfInt)
@@ -99,7 +100,7 @@ TEST(XMLStrUtilTest, SplitStrAppendsTrimmedNonEmptyPieces)
         ASSERT_EQ(pieces.size(), c.pieces.size() + 1) << c.text;
         EXPECT_EQ(pieces[0], UTF8String("kept"));
         for (std::size_t i = 0; i < c.pieces.size(); ++i)
-            EXPECT_EQ(pieces[i + 1].Str(), c.pieces[i]) << c.text;
+            EXPECT_EQ(QEL::StandIn::Str(pieces[i + 1]), c.pieces[i]) << c.text;
     }
 }
 
@@ -148,7 +149,7 @@ TEST(XMLStrUtilTest, TransformsReadSixteenNumbersRowByRow)
     }
     Matrix3d identity;
     XMLStrUtil::GetTransfFromStr("1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", identity);
-    EXPECT_TRUE(identity.IsIdentity());
+    EXPECT_TRUE(QEL::StandIn::IsIdentity(identity));
 }
 
 TEST(XMLStrUtilTest, TransformsThatDoNotParseLeaveTheDefault)
@@ -160,18 +161,18 @@ TEST(XMLStrUtilTest, TransformsThatDoNotParseLeaveTheDefault)
         Matrix3d m;
         ASSERT_TRUE(m.SetHomogeneousTransf(shifted));
         XMLStrUtil::GetTransfFromStr(text, m);
-        EXPECT_TRUE(m.IsIdentity()) << text;
+        EXPECT_TRUE(QEL::StandIn::IsIdentity(m)) << text;
     }
 }
 
 TEST(XMLStrUtilTest, EnabledAssertionsChangeNoResult)
 {
-    QEL::AssertOption::SetAssertEnabled(true);
-    unsigned long before = QEL::AssertOption::QueryCount();
+    QEL::StandIn::SetAssertEnabled(true);
+    unsigned long before = QEL::StandIn::AssertQueryCount();
     Matrix3d m;
     XMLStrUtil::GetTransfFromStr("2,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1", m);
-    EXPECT_EQ(m.Element(0, 0), 2.0);
+    EXPECT_EQ(QEL::StandIn::ElementOf(m, 0, 0), 2.0);
     EXPECT_STREQ(XStr::UnitTypetoStr(static_cast<QEL::UnitTypeEnum>(99)), "kUnitType_NULL");
-    QEL::AssertOption::SetAssertEnabled(false);
-    EXPECT_GT(QEL::AssertOption::QueryCount(), before);
+    QEL::StandIn::SetAssertEnabled(false);
+    EXPECT_GT(QEL::StandIn::AssertQueryCount(), before);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <boost/filesystem.hpp>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLUtils.h"
 #include "tests/support/DomTestUtil.h"
@@ -63,8 +64,9 @@ protected:
         ParsedDocument doc("<Info Path='" + path + "'/>");
         UTF16String result(UTF8String("untouched"));
         const bool inside = XMLUtils::GetFilePathInsideDocumentFolder(
-            doc.Root(), UTF16String(UTF8String(document.empty() ? m_dir.File("doc/scene.xml") : document)), result);
-        resolved = UTF8String(result).Str();
+            doc.Root(), UTF16String(QEL::StandIn::Utf8(document.empty() ? m_dir.File("doc/scene.xml") : document)),
+            result);
+        resolved = QEL::StandIn::Str(UTF8String(result));
         return inside;
     }
 
@@ -206,22 +208,24 @@ TEST_F(InsideFolderTest, PathsWithoutAFileSystemNameAreRefused)
 {
     qeltest::WriteBytes(m_dir.File("doc/c\xef\xbf\xbd"), {4});
     ParsedDocument doc("<Info Path='x'/>");
-    const qeltest::XmlString document = UTF16String(UTF8String(m_dir.File("doc/scene.xml"))).Str();
+    const qeltest::XmlString document = QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(m_dir.File("doc/scene.xml"))));
     for (const qeltest::XmlString& path :
          {qeltest::XmlString(QEL_XML("c\xD800")), qeltest::XmlString(QEL_XML("c\xDC00")),
           qeltest::XmlString(QEL_XML("c\xFFFD"))}) {
         doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")),
                                  reinterpret_cast<const XMLCh*>(path.c_str()));
         UTF16String result(UTF8String("untouched"));
-        const bool inside = XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(document), result);
-        EXPECT_EQ(inside, path == QEL_XML("c\xFFFD")) << UTF8String(result).Str();
+        const bool inside =
+            XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), QEL::StandIn::MakeUtf16(document), result);
+        EXPECT_EQ(inside, path == QEL_XML("c\xFFFD")) << QEL::StandIn::Str(UTF8String(result));
     }
     doc.Root()->setAttribute(reinterpret_cast<const XMLCh*>(QEL_XML("Path")),
                              reinterpret_cast<const XMLCh*>(QEL_XML("model.qelid")));
-    const qeltest::XmlString folder = UTF16String(UTF8String(m_dir.File("doc"))).Str();
+    const qeltest::XmlString folder = QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(m_dir.File("doc"))));
     UTF16String result(UTF8String("untouched"));
     EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
-        doc.Root(), UTF16String(folder + qeltest::XmlString(QEL_XML("\0/../outside/scene.xml"), 22)), result));
+        doc.Root(), QEL::StandIn::MakeUtf16(folder + qeltest::XmlString(QEL_XML("\0/../outside/scene.xml"), 22)),
+        result));
     EXPECT_EQ(result, UTF16String(UTF8String("untouched")));
 
     // A lone surrogate in the document's own name, its folder sound: the
@@ -270,11 +274,11 @@ TEST_F(InsideFolderTest, DocumentsGivenRelativeOrInAFolderThatIsNot)
 
     ParsedDocument noPath("<Info/>");
     UTF16String result(UTF8String("untouched"));
-    EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(noPath.Root(),
-                                                           UTF16String(UTF8String(m_dir.File("doc/s.xml"))), result));
-    EXPECT_FALSE(
-        XMLUtils::GetFilePathInsideDocumentFolder(nullptr, UTF16String(UTF8String(m_dir.File("doc/s.xml"))), result));
-    EXPECT_EQ(UTF8String(result).Str(), "untouched");
+    EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
+        noPath.Root(), UTF16String(QEL::StandIn::Utf8(m_dir.File("doc/s.xml"))), result));
+    EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(
+        nullptr, UTF16String(QEL::StandIn::Utf8(m_dir.File("doc/s.xml"))), result));
+    EXPECT_EQ(QEL::StandIn::Str(UTF8String(result)), "untouched");
 }
 
 }  // namespace

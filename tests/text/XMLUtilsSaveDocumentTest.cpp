@@ -11,6 +11,7 @@
 
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
@@ -28,7 +29,7 @@ namespace {
 
 UTF16String U16(const std::string& path)
 {
-    return UTF16String(UTF8String(path));
+    return UTF16String(QEL::StandIn::Utf8(path));
 }
 
 std::string Text(const std::vector<std::uint8_t>& bytes)
@@ -92,7 +93,7 @@ TEST_F(SaveDocumentTest, RefusedSavesLeaveThePreviousFileAndNoTemporary)
     for (const XMLCh* c = path16.unicodeForm(); *c; ++c)
         units.push_back(*c);
     units.insert(units.end(), {0, u'.', u'x', u'm', u'l'});
-    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), UTF16String(units.data(), units.size())));
+    EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), QEL::StandIn::MakeUtf16(units.data(), units.size())));
     EXPECT_FALSE(XMLUtils::SaveDocument(scene.Doc(), UTF16String()));
 
     // A text the UTF-8 encoder cannot write: a lone surrogate.

@@ -1,6 +1,7 @@
 // DOM attribute readers and document-relative paths, on a real Xerces DOM.
 #include <gtest/gtest.h>
 
+#include <standin_model/Comparisons.h>
 #include <string>
 #include <vector>
 
@@ -49,7 +50,7 @@ TEST_F(XMLUtilsTest, ReadsAttributesAsUtf16AndUtf8)
                                  "e \xF0\x9F\x98\x80"));
 
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Empty").unicodeForm(), wide));
-    EXPECT_TRUE(wide.IsEmpty());
+    EXPECT_TRUE(QEL::StandIn::Str(wide).empty());
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(Body(), XStr("Empty").unicodeForm(), narrow));
     EXPECT_TRUE(narrow.IsEmpty());
 }
@@ -76,7 +77,7 @@ TEST_F(XMLUtilsTest, MissingAttributesAndNodesWithoutAttributesLeaveTheValue)
         EXPECT_EQ(wide, UTF16String(QEL_XML("untouched")));
         EXPECT_EQ(narrow, UTF8String("untouched"));
         EXPECT_TRUE(flag);
-        EXPECT_TRUE(XMLUtils::GetFilePath(node, U16("/data/model.xml")).IsEmpty());
+        EXPECT_TRUE(QEL::StandIn::Str(XMLUtils::GetFilePath(node, U16("/data/model.xml"))).empty());
     }
 }
 
@@ -208,7 +209,7 @@ TEST(XMLUtilsValueFormTest, ValuesInSeveralNodesReadWhole)
     }
     UTF8String reference("untouched");
     ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), QEL_XML("Reference"), reference));
-    EXPECT_EQ(reference, UTF8String(qeltest::Utf8(odd->getValue())));
+    EXPECT_EQ(reference, QEL::StandIn::Utf8(qeltest::Utf8(odd->getValue())));
 }
 
 // A UTF-8 value holds every character of the attribute in its UTF-8 form:
@@ -239,6 +240,6 @@ TEST(XMLUtilsValueFormTest, Utf8ValuesAtTheEncodingBoundaries)
         doc.Root()->setAttribute(QEL_XML("Value"), value.c_str());
         UTF8String narrow("untouched");
         ASSERT_TRUE(XMLUtils::GetNodeAttribute(doc.Root(), QEL_XML("Value"), narrow));
-        EXPECT_EQ(narrow.Str(), std::string("id") + c.utf8 + "z");
+        EXPECT_EQ(QEL::StandIn::Str(narrow), std::string("id") + c.utf8 + "z");
     }
 }

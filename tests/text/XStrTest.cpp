@@ -6,6 +6,7 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <standin_model/Comparisons.h>
 #include <string>
 
 #include "qel_xml_util/text/XStr.h"
@@ -165,7 +166,7 @@ TEST(XStrTest, FrameworkAndStandardStringsAreReadAsUtf8LikeCharPointers)
     // The DOM's texts end at the first zero unit; so do these.
     const std::string withZero("ab\0cd", 5);
     EXPECT_EQ(Utf8(XStr(withZero).unicodeForm()), "ab");
-    EXPECT_EQ(Utf8(XStr(QEL::UTF8String(withZero)).unicodeForm()), "ab");
+    EXPECT_EQ(Utf8(XStr(QEL::StandIn::Utf8(withZero)).unicodeForm()), "ab");
 }
 
 TEST(XStrTest, CopiesHoldTheirOwnText)

@@ -16,6 +16,7 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 #include "qel_xml_util/material_files/KorvaneBlobExternalFileReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
@@ -32,7 +33,7 @@ using QEL::SideFileReadResult;
 
 QEL::UTF16String U16(const std::string& path)
 {
-    return QEL::UTF16String(QEL::UTF8String(path));
+    return QEL::UTF16String(QEL::StandIn::Utf8(path));
 }
 
 SideFileReadResult LoadPid(const std::string& path)

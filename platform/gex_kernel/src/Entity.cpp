@@ -1,45 +1,30 @@
-#include "gex_kernel/Entity.h"
+#include "EntityData.h"
 
 ENTITY::ENTITY() = default;
 ENTITY::~ENTITY() = default;
-
-void ENTITY::AddDataxId(const std::string& id)
-{
-    m_dataxIds.push_back(id);
-}
-
-FACE::FACE(BODY* owner) : m_owner(owner) {}
+FACE::FACE() = default;
 FACE::~FACE() = default;
-
-EDGE::EDGE(BODY* owner) : m_owner(owner) {}
+EDGE::EDGE() = default;
 EDGE::~EDGE() = default;
-
-void EDGE::AddAdjacentFace(FACE* face)
-{
-    m_faces.push_back(face);
-}
-
 BODY::BODY() = default;
+BODY::~BODY() = default;
+
+namespace GEX {
+
 // Edges go first: they refer to faces.
-BODY::~BODY()
+BodyData::~BodyData()
 {
-    m_edges.clear();
-    m_faces.clear();
+    edges.clear();
+    faces.clear();
 }
 
-FACE* BODY::AddFace()
+const std::vector<std::string>* DataxIdsOf(const ENTITY* entity)
 {
-    m_faces.push_back(std::make_unique<FACE>(this));
-    return m_faces.back().get();
+    if (const auto* face = dynamic_cast<const FaceData*>(entity))
+        return &face->dataxIds;
+    if (const auto* edge = dynamic_cast<const EdgeData*>(entity))
+        return &edge->dataxIds;
+    return nullptr;
 }
 
-EDGE* BODY::AddEdge()
-{
-    m_edges.push_back(std::make_unique<EDGE>(this));
-    return m_edges.back().get();
-}
-
-void BODY::AddEmptyEdgeSlot()
-{
-    m_edges.push_back(nullptr);
-}
+}  // namespace GEX

@@ -1,5 +1,7 @@
 #include "qel_api/AssertOption.h"
 
+#include "standin_model/ModelValues.h"
+
 #include <atomic>
 
 namespace QEL {
@@ -19,12 +21,12 @@ bool AssertOption::IsAssertEnabled()
     return g_enabled.load(std::memory_order_relaxed);
 }
 
-void AssertOption::SetAssertEnabled(bool enabled)
+void StandIn::SetAssertEnabled(bool enabled)
 {
     g_enabled.store(enabled, std::memory_order_relaxed);
 }
 
-unsigned long AssertOption::QueryCount()
+unsigned long StandIn::AssertQueryCount()
 {
     return t_queries;
 }

@@ -4,13 +4,14 @@ namespace QEL {
 
 namespace {
 const PersistentIdSetSet kNoLists;
+
+std::string Key(const UTF8String& dataId)
+{
+    return std::string(dataId.Value(), dataId.Bytes());
 }
+}  // namespace
 
 DataIdToPersistentIdMap::DataIdToPersistentIdMap() = default;
-DataIdToPersistentIdMap::DataIdToPersistentIdMap(const DataIdToPersistentIdMap&) = default;
-DataIdToPersistentIdMap& DataIdToPersistentIdMap::operator=(const DataIdToPersistentIdMap&) = default;
-DataIdToPersistentIdMap::DataIdToPersistentIdMap(DataIdToPersistentIdMap&&) noexcept = default;
-DataIdToPersistentIdMap& DataIdToPersistentIdMap::operator=(DataIdToPersistentIdMap&&) noexcept = default;
 DataIdToPersistentIdMap::~DataIdToPersistentIdMap() = default;
 
 std::size_t DataIdToPersistentIdMap::SubObjectCount() const
@@ -25,57 +26,27 @@ UTF8String DataIdToPersistentIdMap::DataId(std::size_t i) const
 
 const PersistentIdSetSet& DataIdToPersistentIdMap::PersistentID(const UTF8String& dataId) const
 {
-    auto it = m_index.find(dataId.Str());
+    auto it = m_index.find(Key(dataId));
     return it == m_index.end() ? kNoLists : m_entries[it->second].lists;
 }
 
 EditableDataIdToPersistentIdMap::EditableDataIdToPersistentIdMap() = default;
 EditableDataIdToPersistentIdMap::~EditableDataIdToPersistentIdMap() = default;
 
+// A data id entered before keeps its position and has its lists replaced.
 void EditableDataIdToPersistentIdMap::SetPersistentID(const UTF8String& dataId, const PersistentIdSetSet& lists)
 {
-    SetPersistentID(dataId, PersistentIdSetSet(lists));
-}
-
-void EditableDataIdToPersistentIdMap::SetPersistentID(const UTF8String& dataId, PersistentIdSetSet&& lists)
-{
-    auto inserted = m_index.emplace(dataId.Str(), m_entries.size());
+    auto inserted = m_index.emplace(Key(dataId), m_entries.size());
     if (!inserted.second) {
-        m_entries[inserted.first->second].lists = std::move(lists);
+        m_entries[inserted.first->second].lists = lists;
         return;
     }
     try {
-        m_entries.push_back(Entry{dataId, std::move(lists)});
+        m_entries.push_back(Entry{dataId, lists});
     } catch (...) {
         m_index.erase(inserted.first);
         throw;
     }
-}
-
-bool EditableDataIdToPersistentIdMap::RemovePersistentID(const UTF8String& dataId)
-{
-    auto it = m_index.find(dataId.Str());
-    if (it == m_index.end())
-        return false;
-    std::size_t pos = it->second;
-    m_index.erase(it);
-    m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(pos));
-    for (auto& entry : m_index)
-        if (entry.second > pos)
-            --entry.second;
-    return true;
-}
-
-void EditableDataIdToPersistentIdMap::Clear()
-{
-    m_entries.clear();
-    m_index.clear();
-}
-
-void EditableDataIdToPersistentIdMap::Reserve(std::size_t n)
-{
-    m_entries.reserve(n);
-    m_index.reserve(n);
 }
 
 }  // namespace QEL

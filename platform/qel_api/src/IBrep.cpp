@@ -1,6 +1,6 @@
 #include "qel_api/IBrep.h"
 
-#include "qel_api/ObjectVisitor.h"
+#include "standin_model/VisitorProbe.h"
 
 namespace QEL {
 
@@ -9,8 +9,8 @@ IBrep::~IBrep() = default;
 
 void IBrep::AcceptVisitor(ObjectVisitor* visitor)
 {
-    if (visitor)
-        visitor->VisitBrep(this);
+    if (auto* probe = dynamic_cast<StandIn::VisitorProbe*>(visitor))
+        probe->VisitBrep(this);
 }
 
 }  // namespace QEL

@@ -1,6 +1,6 @@
 #include "qel_api/IObject.h"
 
-#include "qel_api/ObjectVisitor.h"
+#include "standin_model/VisitorProbe.h"
 
 namespace QEL {
 
@@ -8,8 +8,8 @@ IObject::~IObject() = default;
 
 void IObject::AcceptVisitor(ObjectVisitor* visitor)
 {
-    if (visitor)
-        visitor->VisitObject(this);
+    if (auto* probe = dynamic_cast<StandIn::VisitorProbe*>(visitor))
+        probe->VisitObject(this);
 }
 
 bool IObject::IsThreadSafe() const

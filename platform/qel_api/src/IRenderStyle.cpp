@@ -1,6 +1,6 @@
 #include "qel_api/IRenderStyle.h"
 
-#include "qel_api/ObjectVisitor.h"
+#include "standin_model/VisitorProbe.h"
 
 namespace QEL {
 
@@ -8,8 +8,8 @@ IRenderStyle::~IRenderStyle() = default;
 
 void IRenderStyle::AcceptVisitor(ObjectVisitor* visitor)
 {
-    if (visitor)
-        visitor->VisitRenderStyle(this);
+    if (auto* probe = dynamic_cast<StandIn::VisitorProbe*>(visitor))
+        probe->VisitRenderStyle(this);
 }
 
 IsValueSpecifiedEnum IRenderStyle::DiffuseColor(Color&) const

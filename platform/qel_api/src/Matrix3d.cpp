@@ -88,25 +88,4 @@ bool Matrix3d::SetHomogeneousTransf(const double m[4][4])
     return true;
 }
 
-void Matrix3d::GetHomogeneousTransf(double m[4][4]) const
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            m[r][c] = m_m[r][c];
-}
-
-bool Matrix3d::IsIdentity() const
-{
-    return *this == Matrix3d();
-}
-
-bool operator==(const Matrix3d& a, const Matrix3d& b)
-{
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            if (a.m_m[r][c] != b.m_m[r][c])
-                return false;
-    return true;
-}
-
 }  // namespace QEL

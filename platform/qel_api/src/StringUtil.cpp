@@ -4,8 +4,39 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <type_traits>
 
 namespace QEL {
+
+namespace {
+
+using Unit = std::remove_const_t<std::remove_pointer_t<decltype(UTF16String().Value())>>;
+
+bool IsPathSeparator(Unit ch)
+{
+#if defined(_WIN32)
+    return ch == L'\\' || ch == L'/';
+#else
+    return ch == u'/';
+#endif
+}
+
+int Length(const UTF16String& text)
+{
+    return static_cast<int>(std::char_traits<Unit>::length(text.Value()));
+}
+
+// Position of the separator in front of the last element, or -1.
+int LastSeparator(const UTF16String& path)
+{
+    for (int i = Length(path) - 1; i >= 0; --i)
+        if (IsPathSeparator(path.Value()[i]))
+            return i;
+    return -1;
+}
+
+}  // namespace
 
 UTF8String StringUtil::FromInt(int value, const char* format)
 {
@@ -13,15 +44,14 @@ UTF8String StringUtil::FromInt(int value, const char* format)
     int n = std::snprintf(buffer, sizeof buffer, format ? format : "%d", value);
     if (n < 0)
         return UTF8String();
-    return UTF8String(buffer,
-                      static_cast<std::size_t>(n) < sizeof buffer ? static_cast<std::size_t>(n) : sizeof buffer - 1);
+    return UTF8String(buffer);
 }
 
 IdSet StringUtil::Split(const UTF8String& text, const UTF8String& separator, bool keepEmpty)
 {
     IdSet pieces;
-    const std::string& s = text.Str();
-    const std::string& sep = separator.Str();
+    const std::string s(text.Value(), text.Bytes());
+    const std::string sep(separator.Value(), separator.Bytes());
     if (sep.empty()) {
         if (keepEmpty || !s.empty())
             pieces.Add(text);
@@ -32,7 +62,7 @@ IdSet StringUtil::Split(const UTF8String& text, const UTF8String& separator, boo
         std::size_t pos = s.find(sep, start);
         std::size_t end = pos == std::string::npos ? s.size() : pos;
         if (keepEmpty || end > start)
-            pieces.Add(UTF8String(s.data() + start, end - start));
+            pieces.Add(UTF8String(s.substr(start, end - start).c_str()));
         if (pos == std::string::npos)
             break;
         start = pos + sep.size();
@@ -53,36 +83,10 @@ bool StringUtil::ToInt(const char* text, int& value, int base)
     return true;
 }
 
-UTF16String::Unit StringUtil::PathSeparator()
-{
-#if defined(_WIN32)
-    return L'\\';
-#else
-    return u'/';
-#endif
-}
-
-bool StringUtil::IsPathSeparator(UTF16String::Unit ch)
-{
-#if defined(_WIN32)
-    return ch == L'\\' || ch == L'/';
-#else
-    return ch == u'/';
-#endif
-}
-
-int StringUtil::LastSeparator(const UTF16String& path)
-{
-    for (int i = path.Length() - 1; i >= 0; --i)
-        if (IsPathSeparator(path.Value()[i]))
-            return i;
-    return -1;
-}
-
 UTF16String StringUtil::ExtractFileName(const UTF16String& path)
 {
     int sep = LastSeparator(path);
-    return sep < 0 ? path : path.Substr(sep + 1);
+    return sep < 0 ? path : path.Substr(sep + 1, -1);
 }
 
 UTF16String StringUtil::ExtractFileNameNoExtension(const UTF16String& path)

@@ -6,14 +6,15 @@ namespace QEL {
 
 namespace {
 
-void AppendUtf16(UTF16String::Units& out, char32_t cp)
+template <typename Units>
+void AppendUtf16(Units& out, char32_t cp)
 {
     if (cp < 0x10000) {
-        out.push_back(static_cast<UTF16String::Unit>(cp));
+        out.push_back(static_cast<typename Units::value_type>(cp));
     } else {
         cp -= 0x10000;
-        out.push_back(static_cast<UTF16String::Unit>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<UTF16String::Unit>(0xDC00 + (cp & 0x3FF)));
+        out.push_back(static_cast<typename Units::value_type>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<typename Units::value_type>(0xDC00 + (cp & 0x3FF)));
     }
 }
 
@@ -69,20 +70,11 @@ char32_t DecodeOne(const unsigned char* s, std::size_t n, std::size_t& i)
 
 }  // namespace
 
-UTF16String::UTF16String(const Unit* text) : m_text(text ? Units(text) : Units()) {}
-
-UTF16String::UTF16String(const Unit* text, std::size_t count) : m_text(text ? Units(text, count) : Units()) {}
-
-#if defined(_WIN32)
-UTF16String::UTF16String(const char16_t* text) : UTF16String(text, text ? std::char_traits<char16_t>::length(text) : 0)
-{}
-
-UTF16String::UTF16String(const char16_t* text, std::size_t count)
+UTF16String::UTF16String(const Unit* text)
 {
     if (text)
-        m_text.assign(text, text + count);
+        m_text = text;
 }
-#endif
 
 UTF16String::UTF16String(const UTF8String& text)
 {
@@ -105,31 +97,20 @@ UTF16String& UTF16String::Append(const UTF16String& tail)
     return *this;
 }
 
-UTF16String& UTF16String::Append(const Unit* tail)
-{
-    if (tail)
-        m_text += tail;
-    return *this;
-}
-
-UTF16String& UTF16String::Append(Unit ch)
-{
-    m_text.push_back(ch);
-    return *this;
-}
-
 int UTF16String::RFind(Unit ch) const
 {
     std::size_t pos = m_text.rfind(ch);
-    return pos == Units::npos ? -1 : static_cast<int>(pos);
+    return pos == std::basic_string<Unit>::npos ? -1 : static_cast<int>(pos);
 }
 
 UTF16String UTF16String::Substr(int start, int count) const
 {
     if (start < 0 || static_cast<std::size_t>(start) >= m_text.size())
         return UTF16String();
-    return UTF16String(
-        m_text.substr(static_cast<std::size_t>(start), count < 0 ? Units::npos : static_cast<std::size_t>(count)));
+    UTF16String piece;
+    piece.m_text = m_text.substr(static_cast<std::size_t>(start),
+                                 count < 0 ? std::basic_string<Unit>::npos : static_cast<std::size_t>(count));
+    return piece;
 }
 
 }  // namespace QEL

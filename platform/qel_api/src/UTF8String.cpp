@@ -29,14 +29,11 @@ void AppendUtf8(std::string& out, char32_t cp)
 
 UTF8String::UTF8String(const char* text) : m_text(text ? text : "") {}
 
-UTF8String::UTF8String(const char* bytes, std::size_t count) : m_text(bytes ? std::string(bytes, count) : std::string())
-{}
-
 UTF8String::UTF8String(const UTF16String& text)
 {
-    const UTF16String::Units& in = text.Str();
-    m_text.reserve(in.size());
-    const std::size_t n = in.size();
+    const auto* in = text.m_text.data();
+    const std::size_t n = text.m_text.size();
+    m_text.reserve(n);
     for (std::size_t i = 0; i < n; ++i) {
         char32_t u = in[i];
         if (u < 0x80) {
@@ -76,8 +73,10 @@ UTF8String UTF8String::Substr(int start, int count) const
 {
     if (start < 0 || static_cast<std::size_t>(start) >= m_text.size())
         return UTF8String();
-    return UTF8String(m_text.substr(static_cast<std::size_t>(start),
-                                    count < 0 ? std::string::npos : static_cast<std::size_t>(count)));
+    UTF8String piece;
+    piece.m_text =
+        m_text.substr(static_cast<std::size_t>(start), count < 0 ? std::string::npos : static_cast<std::size_t>(count));
+    return piece;
 }
 
 UTF8String& UTF8String::Trim(char ch)
@@ -89,12 +88,6 @@ UTF8String& UTF8String::Trim(char ch)
     }
     std::size_t last = m_text.find_last_not_of(ch);
     m_text = m_text.substr(first, last - first + 1);
-    return *this;
-}
-
-UTF8String& UTF8String::Append(const UTF8String& tail)
-{
-    m_text += tail.m_text;
     return *this;
 }
 

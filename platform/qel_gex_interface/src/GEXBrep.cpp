@@ -1,10 +1,29 @@
 #include "qel_gex_interface/GEXBrep.h"
 
-#include <gex_kernel/Entity.h>
+#include <gex_kernel/EntityIterator.h>
+#include <gex_kernel/GexArray.h>
+#include <gex_kernel/Queries.h>
+
+#include "GEXBodyData.h"
+#include "standin_model/BrepProbe.h"
 
 namespace QEL {
 
 GEXBodyData::~GEXBodyData() = default;
+
+namespace StandIn {
+
+class BrepAccess {
+public:
+    static const UTF8String& Received(const GEXBrep& brep) { return brep.m_versionPersistentId; }
+};
+
+UTF8String ReceivedVersionPersistentId(const GEXBrep& brep)
+{
+    return BrepAccess::Received(brep);
+}
+
+}  // namespace StandIn
 
 GEXBrep::GEXBrep(const UTF8String& id, const UTF16String& label, BODY* body, IBrep::ProducerGeometryTypeEnum type)
     : m_id(id),
@@ -94,11 +113,16 @@ IBrep::BrepTypeEnum GEXBrep::BrepType_ex() const
 {
     if (!m_body)
         return kBrepType_Unknown;
-    if (m_body->FaceCount() == 0)
-        return m_body->EdgeCount() == 0 ? kBrepType_Unknown : kBrepType_Wire;
-    for (std::size_t i = 0; i < m_body->EdgeCount(); ++i) {
-        const EDGE* edge = m_body->EdgeAt(i);
-        if (edge && edge->AdjacentFaces().size() < 2)
+    const GEX::entity_iterator<BODY, EDGE> edgesEnd;
+    if (GEX::entity_iterator<BODY, FACE>(m_body) == GEX::entity_iterator<BODY, FACE>())
+        return GEX::entity_iterator<BODY, EDGE>(m_body) == edgesEnd ? kBrepType_Unknown : kBrepType_Wire;
+    for (GEX::entity_iterator<BODY, EDGE> it(m_body); !(it == edgesEnd); ++it) {
+        EDGE* edge = it;
+        if (!edge)
+            continue;
+        GEX::gex_array<FACE*> faces;
+        TRQ_QUERY::get_faces(edge, faces);
+        if (faces.end() - faces.begin() < 2)
             return kBrepType_Sheet;
     }
     return kBrepType_Solid;
@@ -127,7 +151,6 @@ void GEXBrep::AppendPersistentIDsToMap(const EditableDataIdToPersistentIdMap& id
     if (!m_persistentIds)
         m_persistentIds = std::make_unique<EditableDataIdToPersistentIdMap>();
     const std::size_t n = ids.SubObjectCount();
-    m_persistentIds->Reserve(m_persistentIds->SubObjectCount() + n);
     for (std::size_t i = 0; i < n; ++i) {
         UTF8String dataId = ids.DataId(i);
         m_persistentIds->SetPersistentID(dataId, ids.PersistentID(dataId));
@@ -141,7 +164,23 @@ bool GEXBrep::RemoveSubEntityStyles(const UTF8String& subEntityId)
 
 bool GEXBrep::RemoveSubEntityPersistentIDs(const UTF8String& dataId)
 {
-    return m_persistentIds && m_persistentIds->RemovePersistentID(dataId);
+    if (!m_persistentIds || m_persistentIds->PersistentID(dataId).Size() == 0) {
+        // Present with no lists, or absent: only a walk tells.
+        bool present = false;
+        for (std::size_t i = 0; m_persistentIds && i < m_persistentIds->SubObjectCount(); ++i)
+            present = present || m_persistentIds->DataId(i) == dataId;
+        if (!present)
+            return false;
+    }
+    auto kept = std::make_unique<EditableDataIdToPersistentIdMap>();
+    for (std::size_t i = 0; i < m_persistentIds->SubObjectCount(); ++i) {
+        UTF8String id = m_persistentIds->DataId(i);
+        if (!(id == dataId))
+            kept->SetPersistentID(id, m_persistentIds->PersistentID(id));
+    }
+    // The map stays where it is: its pointer is the caller's until removed.
+    *m_persistentIds = *kept;
+    return true;
 }
 
 void GEXBrep::RemoveAllSubEntityStyles()

@@ -7,12 +7,12 @@ namespace QEL {
 
 void KorvaneAssetMapBuilder::Key(const SideFileText& key)
 {
-    m_key = UTF8String(key.UpToZero());
+    m_key = UTF8String(key.UpToZero(m_scratch));
 }
 
 void KorvaneAssetMapBuilder::Text(const SideFileText& text)
 {
-    m_text = UTF8String(text.UpToZero());
+    m_text = UTF8String(text.UpToZero(m_scratch));
 }
 
 void KorvaneAssetMapBuilder::Data(std::uint64_t, std::uint64_t length, KorvaneBlobData& data)

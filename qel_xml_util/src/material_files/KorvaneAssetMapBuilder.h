@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF8String.h>
@@ -39,6 +40,8 @@ private:
     std::map<UTF8String, KorvaneSerializedAsset*>& m_assets;
     SideFileReadTally m_tally;
     UTF8String m_key;
+    // Room for a text that the window does not hold zero-terminated.
+    std::string m_scratch;
     UTF8String m_text;
     std::unique_ptr<unsigned char[]> m_data;
     std::uint64_t m_size = 0;

@@ -10,6 +10,7 @@
 
 #include "side_files/InputFile.h"
 #include "side_files/SideFileName.h"
+#include "text/Utf16Text.h"
 
 namespace QEL {
 
@@ -46,7 +47,7 @@ std::uint64_t KorvaneBinaryDataExternalFileReader::Read(void* data, std::uint64_
         AssertOption::IsAssertEnabled();
         throw GeneralException("The data cannot be nullptr!");
     }
-    if (m_blobPath.IsEmpty() || size == 0)
+    if (Utf16Text::IsEmpty(m_blobPath) || size == 0)
         return 0;
     // A link in the folder may point anywhere: the blob itself is not
     // followed (the folder is the caller's).

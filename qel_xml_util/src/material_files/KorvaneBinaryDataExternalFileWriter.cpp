@@ -2,13 +2,14 @@
 
 #include "side_files/SideFileName.h"
 #include "side_files/SideFileOutput.h"
+#include "text/Utf16Text.h"
 
 namespace QEL {
 
 namespace {
 
-const UTF16String kAssetReferencesBlobExtension(u".qelkorvaneblob");
-const UTF16String kOtherBlobExtension(u".qelkorvaneblob3");
+const UTF16String kAssetReferencesBlobExtension(Utf16Text::FromAscii(".qelkorvaneblob"));
+const UTF16String kOtherBlobExtension(Utf16Text::FromAscii(".qelkorvaneblob3"));
 
 UTF16String BlobPath(const UTF16String& basePath, const UTF8String& blobType)
 {

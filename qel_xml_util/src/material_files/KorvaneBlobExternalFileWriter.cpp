@@ -9,6 +9,7 @@
 #include "side_files/ByteOrder.h"
 #include "side_files/SideFileName.h"
 #include "side_files/SideFileOutput.h"
+#include "text/Utf16Text.h"
 
 namespace QEL {
 
@@ -36,7 +37,7 @@ KorvaneBlobExternalFileWriter::~KorvaneBlobExternalFileWriter() = default;
 
 UTF16String KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(const UTF16String& path)
 {
-    return SideFileName::WithExtension(path, UTF16String(u".qelkorvane"));
+    return SideFileName::WithExtension(path, Utf16Text::FromAscii(".qelkorvane"));
 }
 
 UTF16String KorvaneBlobExternalFileWriter::KorvaneFileName() const

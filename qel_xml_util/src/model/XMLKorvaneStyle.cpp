@@ -7,13 +7,15 @@
 #include <new>
 #include <utility>
 
+#include "text/Utf16Text.h"
+
 namespace QEL {
 
 namespace {
 
 IsValueSpecifiedEnum AnswerId(const UTF16String& stored, UTF16String& value)
 {
-    if (stored.IsEmpty())
+    if (Utf16Text::IsEmpty(stored))
         return kIsValueSpecified_No;
     value = stored;
     return kIsValueSpecified_Yes;

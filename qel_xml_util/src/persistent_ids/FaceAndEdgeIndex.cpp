@@ -18,14 +18,6 @@ std::size_t SlotCount(std::size_t count)
     return slots;
 }
 
-// The kernel's query into arrays kept across calls (cleared here, so that
-// the result never depends on whether the query clears them itself).
-void DataIds(const ENTITY* entity, GEX::gex_array<DXID_DATA>& records)
-{
-    records.clear();
-    trq_get_datax_id(entity, records);
-}
-
 }  // namespace
 
 FaceAndEdgeIndex::FaceAndEdgeIndex(const BODY* body)
@@ -33,39 +25,45 @@ FaceAndEdgeIndex::FaceAndEdgeIndex(const BODY* body)
     // Stepping the walks costs next to nothing; growing the table step by
     // step does not.
     std::size_t entities = 0;
-    for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it)
+    const GEX::entity_iterator<BODY, FACE> facesEnd;
+    const GEX::entity_iterator<BODY, EDGE> edgesEnd;
+    for (GEX::entity_iterator<BODY, FACE> it(body); !(it == facesEnd); ++it)
         ++entities;
-    for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it)
+    for (GEX::entity_iterator<BODY, EDGE> it(body); !(it == edgesEnd); ++it)
         ++entities;
     m_entries.reserve(entities);
     m_slots.assign(SlotCount(entities), 0);
 
-    GEX::gex_array<DXID_DATA> records;
-    for (GEX::entity_iterator<BODY, FACE> it(body); it != GEX::entity_iterator<BODY, FACE>(); ++it) {
-        DataIds(static_cast<FACE*>(it), records);
+    // The walks end on the iterator's own comparison with the end: the
+    // current edge may be null, so comparing what the iterators convert to
+    // would stop at the first empty slot. Each query is given an empty
+    // array, made for it.
+    for (GEX::entity_iterator<BODY, FACE> it(body); !(it == facesEnd); ++it) {
+        GEX::gex_array<DXID_DATA> records;
+        trq_get_datax_id(static_cast<FACE*>(it), records);
         for (const DXID_DATA* r = records.begin(); r != records.end(); ++r)
             Add(r->dx_id()).face = true;
     }
 
-    GEX::gex_array<FACE*> faces;
-    GEX::gex_array<DXID_DATA> faceRecords;
-    for (GEX::entity_iterator<BODY, EDGE> it(body); it != GEX::entity_iterator<BODY, EDGE>(); ++it) {
+    for (GEX::entity_iterator<BODY, EDGE> it(body); !(it == edgesEnd); ++it) {
         EDGE* edge = it;
         if (!edge)
             continue;
-        faces.clear();
+        GEX::gex_array<FACE*> faces;
         TRQ_QUERY::get_faces(edge, faces);
         if (faces.end() - faces.begin() != 1)
             continue;
-        DataIds(edge, records);
-        DataIds(faces[0], faceRecords);
+        GEX::gex_array<DXID_DATA> records;
+        GEX::gex_array<DXID_DATA> faceRecords;
+        trq_get_datax_id(edge, records);
+        trq_get_datax_id(*faces.begin(), faceRecords);
         if (records.begin() == records.end() || faceRecords.begin() == faceRecords.end())
             continue;
-        Entry& entry = Add(records[0].dx_id());
+        Entry& entry = Add(records.begin()->dx_id());
         if (entry.edgeFace != kNone)
             continue;
         entry.edgeFace = m_edgeFaces.size();
-        m_edgeFaces.emplace_back(faceRecords[0].dx_id());
+        m_edgeFaces.emplace_back(faceRecords.begin()->dx_id());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "side_files/ByteOrder.h"
 #include "side_files/SideFileName.h"
 #include "side_files/SideFileOutput.h"
+#include "text/Utf16Text.h"
 
 namespace QEL {
 
@@ -74,11 +75,12 @@ void PutEntry(SideFileOutput& out, const UTF8String& dataId, const PersistentIdS
         put.Bytes(dataId.Value(), idBytes);
         put.U64(lists.Size());
     });
-    for (const PersistentIdSet& list : lists) {
+    for (std::size_t l = 0; l < lists.Size(); ++l) {
+        const PersistentIdSet& list = lists[l];
         PutPiece<kSwap>(out, 8 + 8 * list.Size(), [&](auto& put) {
             put.U64(list.Size());
-            for (int id : list)
-                put.U64(static_cast<std::uint64_t>(static_cast<std::int64_t>(id)));
+            for (std::size_t i = 0; i < list.Size(); ++i)
+                put.U64(static_cast<std::uint64_t>(static_cast<std::int64_t>(list[i])));
         });
     }
 }
@@ -91,7 +93,7 @@ std::uint64_t PutEntries(SideFileOutput& out, const DataIdToPersistentIdMap& ids
     for (std::size_t i = 0; i < n; ++i) {
         const UTF8String dataId = ids.DataId(i);
         const PersistentIdSetSet& lists = ids.PersistentID(dataId);
-        if (lists.IsEmpty())
+        if (lists.Size() == 0)
             continue;
         ++entries;
         PutEntry<kSwap>(out, dataId, lists);
@@ -103,7 +105,7 @@ std::uint64_t PutEntries(SideFileOutput& out, const DataIdToPersistentIdMap& ids
 
 UTF16String SubObjectPersistentIdFile::SidePath(const UTF16String& documentPath)
 {
-    return SideFileName::WithExtension(documentPath, UTF16String(u".qelid"));
+    return SideFileName::WithExtension(documentPath, Utf16Text::FromAscii(".qelid"));
 }
 
 std::uint64_t SubObjectPersistentIdFile::WriteRecord(SideFileOutput& out, const UTF8String& bodyId,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF8String.h>
@@ -26,9 +27,20 @@ namespace QEL {
 /// a count. Internal to the library.
 class SubObjectPersistentIdMapBuilder : public SubObjectPersistentIdVisitor {
 public:
-    explicit SubObjectPersistentIdMapBuilder(std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps)
-        : m_maps(maps)
+    /// Makes the map of one body: a plain EditableDataIdToPersistentIdMap
+    /// unless a test brings a kind of its own.
+    using MapMaker = std::unique_ptr<EditableDataIdToPersistentIdMap> (*)();
+
+    explicit SubObjectPersistentIdMapBuilder(std::map<UTF8String, EditableDataIdToPersistentIdMap*>& maps,
+                                             MapMaker makeMap = &NewMap)
+        : m_maps(maps),
+          m_makeMap(makeMap)
     {}
+
+    static std::unique_ptr<EditableDataIdToPersistentIdMap> NewMap()
+    {
+        return std::make_unique<EditableDataIdToPersistentIdMap>();
+    }
 
     /// The body count, the body records read in full, the maps entered and
     /// the damage.
@@ -51,6 +63,9 @@ public:
 
 private:
     std::map<UTF8String, EditableDataIdToPersistentIdMap*>& m_maps;
+    MapMaker m_makeMap;
+    // Room for a text that the window does not hold zero-terminated.
+    std::string m_scratch;
     SideFileReadTally m_tally;
     UTF8String m_bodyId;
     std::unique_ptr<EditableDataIdToPersistentIdMap> m_map;

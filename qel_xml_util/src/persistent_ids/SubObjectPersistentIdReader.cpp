@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <xercesc/util/XMLString.hpp>
@@ -30,12 +31,12 @@ namespace {
 // The ids of an "ID" text such as "7_-2". Plain decimal pieces are
 // converted directly; anything else goes through StringUtil::ToInt, and a
 // piece it refuses gives 0.
-void ParseIdList(const std::string& text, PersistentIdSet& ids)
+void ParseIdList(std::string_view text, PersistentIdSet& ids)
 {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('_', start);
-        if (end == std::string::npos)
+        if (end == std::string_view::npos)
             end = text.size();
         if (end > start) {
             const char* first = text.data() + start;
@@ -132,16 +133,6 @@ void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* nod
     const XStr persistentIds("PersistentIds");
     const XStr persistentId("PersistentId");
     const XStr id("ID");
-    // Room for every face and edge below the node at once, instead of the
-    // map's tables growing step by step.
-    std::size_t subObjects = 0;
-    for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
-        const XMLCh* name = child->getNodeName();
-        if (XMLString::equals(name, face.unicodeForm()) || XMLString::equals(name, edge.unicodeForm()))
-            ++subObjects;
-    }
-    if (subObjects != 0)
-        idMap.Reserve(idMap.SubObjectCount() + subObjects);
     for (DOMNode* child = node->getFirstChild(); child; child = child->getNextSibling()) {
         const XMLCh* name = child->getNodeName();
         if (XMLString::compareString(name, face.unicodeForm()) != 0 &&
@@ -161,8 +152,8 @@ void SubObjectPersistentIdReader::ReadSubObjectPersistentIdsFromXML(DOMNode* nod
                 if (text.IsEmpty())
                     continue;
                 PersistentIdSet ids;
-                ParseIdList(text.Str(), ids);
-                lists.Add(std::move(ids));
+                ParseIdList(std::string_view(text.Value(), text.Bytes()), ids);
+                lists.Add(ids);
             }
             idMap.SetPersistentID(dataId, lists);
         }

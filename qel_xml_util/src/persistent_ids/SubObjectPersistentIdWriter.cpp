@@ -33,17 +33,18 @@ const XMLCh* AsXml(const UTF16String& text)
     return text.Value();
 }
 
-// `text` as XML text, held in `out`: ASCII is widened unit by unit, any
-// other text goes through the framework's UTF-8 to UTF-16 conversion.
-const XMLCh* XmlText(const std::string& text, XmlString& out)
+// The zero-terminated `text` as XML text, held in `out`: ASCII is widened
+// unit by unit, any other text goes through the framework's UTF-8 to UTF-16
+// conversion.
+const XMLCh* XmlText(const char* text, XmlString& out)
 {
     out.clear();
-    for (char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            out = UTF16String(UTF8String(text)).Str();
+    for (const char* c = text; *c; ++c) {
+        if (static_cast<unsigned char>(*c) >= 0x80) {
+            out = UTF16String(UTF8String(text)).Value();
             break;
         }
-        out.push_back(static_cast<XMLCh>(c));
+        out.push_back(static_cast<XMLCh>(*c));
     }
     return AsXml(out);
 }
@@ -54,7 +55,8 @@ void IdListText(const PersistentIdSet& list, XmlString& text)
     text.clear();
     char digits[16];
     bool first = true;
-    for (int id : list) {
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const int id = list[i];
         if (!first)
             text.push_back(u'_');
         first = false;
@@ -123,17 +125,17 @@ DOMElement* SubObjectPersistentIdWriter::XmlNames::Complete(DOMElement* element,
     const bool adjacent = !isFace && adjacentFace && !adjacentFace->empty();
     if (fresh) {
         element = build.Element((isFace ? face : edge).unicodeForm());
-        build.Attribute(element, id.unicodeForm(), XmlText(dataId.Str(), valueText), adjacent ? 2 : 1);
+        build.Attribute(element, id.unicodeForm(), XmlText(dataId.Value(), valueText), adjacent ? 2 : 1);
         if (adjacent)
-            build.Attribute(element, adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, valueText));
+            build.Attribute(element, adjacentFaceId.unicodeForm(), XmlText(adjacentFace->c_str(), valueText));
     } else if (adjacent) {
-        element->setAttribute(adjacentFaceId.unicodeForm(), XmlText(*adjacentFace, valueText));
+        element->setAttribute(adjacentFaceId.unicodeForm(), XmlText(adjacentFace->c_str(), valueText));
     }
 
     DOMElement* idsElement = build.Element(persistentIds.unicodeForm());
     build.Attribute(idsElement, count.unicodeForm(), CountText(lists.Size(), countText));
-    for (const PersistentIdSet& list : lists) {
-        IdListText(list, idText);
+    for (std::size_t i = 0; i < lists.Size(); ++i) {
+        IdListText(lists[i], idText);
         DOMElement* idElement = build.Element(persistentId.unicodeForm());
         build.Attribute(idElement, id.unicodeForm(), AsXml(idText));
         build.Append(idsElement, idElement);
@@ -177,9 +179,9 @@ void SubObjectPersistentIdWriter::WriteToXmlDocument(IBrep* brep, BODY* body, DO
     for (std::size_t i = 0; i < n; ++i) {
         const UTF8String dataId = ids->DataId(i);
         const PersistentIdSetSet& lists = ids->PersistentID(dataId);
-        if (lists.IsEmpty())
+        if (lists.Size() == 0)
             continue;
-        const FaceAndEdgeIndex::Found found = kinds.Find(dataId.Str());
+        const FaceAndEdgeIndex::Found found = kinds.Find(std::string_view(dataId.Value(), dataId.Bytes()));
         if (found.face)
             CreateSubObjectPersistentIdsNode(names, parent, lists, dataId, faceElements);
         if (found.edgeFace)
@@ -194,7 +196,7 @@ void SubObjectPersistentIdWriter::CreateSubObjectPersistentIdsNode(XmlNames& nam
                                                                    const UTF8String& dataId,
                                                                    std::map<UTF8String, DOMElement*>* faceElements)
 {
-    if (!m_document || !parent || lists.IsEmpty())
+    if (!m_document || !parent || lists.Size() == 0)
         return;
     DOMElement* element = nullptr;
     if (faceElements) {

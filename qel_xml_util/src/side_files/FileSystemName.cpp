@@ -4,6 +4,8 @@
 
 #include <qel_api/UTF8String.h>
 
+#include "text/Utf16Text.h"
+
 namespace QEL {
 
 namespace {
@@ -22,8 +24,8 @@ bool IsLowSurrogate(std::uint32_t unit)
 
 bool FileSystemName::IsValidPath(const UTF16String& path)
 {
-    const int length = path.Length();
-    if (length == 0)
+    const int length = Utf16Text::Length(path);
+    if (length == 0 || Utf16Text::HasZero(path))
         return false;
     for (int i = 0; i < length; ++i) {
         const std::uint32_t unit = static_cast<std::uint32_t>(path.Value()[i]);
@@ -43,9 +45,10 @@ FileSystemName::FileSystemName(const UTF16String& path) : m_valid(IsValidPath(pa
     if (!m_valid)
         return;
 #if defined(_WIN32)
-    m_name.assign(path.Str().begin(), path.Str().end());
+    m_name.assign(path.Value(), path.Value() + Utf16Text::Length(path));
 #else
-    m_name = UTF8String(path).Str();
+    const UTF8String name(path);
+    m_name.assign(name.Value(), name.Bytes());
 #endif
 }
 

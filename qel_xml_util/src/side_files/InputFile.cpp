@@ -130,7 +130,8 @@ std::FILE* OpenNotFollowingLast(const wchar_t* name, std::string& error)
 InputFile::InputFile(const UTF16String& path, Links links)
 {
     const FileSystemName name(path);
-    m_path = UTF8String(path).Str();
+    const UTF8String utf8(path);
+    m_path.assign(utf8.Value(), utf8.Bytes());
     if (!name.IsValid()) {
         m_error = kNoName;
         return;

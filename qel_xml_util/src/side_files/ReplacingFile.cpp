@@ -11,6 +11,7 @@
 
 #include "side_files/FileSystemName.h"
 #include "side_files/SideFileName.h"
+#include "text/Utf16Text.h"
 
 #if defined(_WIN32)
 #include <fcntl.h>
@@ -67,21 +68,22 @@ std::uint64_t UniqueValue()
 // The temporary's name in the target's folder.
 UTF16String TemporaryName(const UTF16String& name)
 {
-    int keep = name.Length() < kMaxNameUnits ? name.Length() : kMaxNameUnits;
+    const int length = Utf16Text::Length(name);
+    int keep = length < kMaxNameUnits ? length : kMaxNameUnits;
     // Never half of a surrogate pair.
-    if (keep < name.Length() && keep > 0 && name.Value()[keep - 1] >= 0xD800 && name.Value()[keep - 1] <= 0xDBFF)
+    if (keep < length && keep > 0 && name.Value()[keep - 1] >= 0xD800 && name.Value()[keep - 1] <= 0xDBFF)
         --keep;
     static const char kHex[] = "0123456789abcdef";
     std::uint64_t value = UniqueValue();
-    UTF16String::Unit random[17];
+    char random[17];
     for (int i = 15; i >= 0; --i, value >>= 4)
         random[i] = kHex[value & 0xF];
     random[16] = 0;
-    UTF16String path(u".");
+    UTF16String path = Utf16Text::FromAscii(".");
     path.Append(name.Substr(0, keep));
-    path.Append(u'.');
-    path.Append(random);
-    path.Append(UTF16String(u".qeltmp"));
+    path.Append(Utf16Text::FromAscii("."));
+    path.Append(Utf16Text::FromAscii(random));
+    path.Append(Utf16Text::FromAscii(".qeltmp"));
     return path;
 }
 
@@ -370,8 +372,8 @@ bool WriteAll(int fd, const unsigned char* bytes, std::uint64_t size)
 ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target), m_targetName(target)
 {
     const int nameStart = SideFileName::NameStart(target);
-    const UTF16String name = target.Substr(nameStart);
-    if (name.IsEmpty() || !m_targetName.IsValid()) {
+    const UTF16String name = Utf16Text::From(target, nameStart);
+    if (Utf16Text::IsEmpty(name) || !m_targetName.IsValid()) {
         m_failed = true;
         return;
     }
@@ -456,7 +458,7 @@ void ReplacingFile::Discard()
         CloseFd(m_fd);
         m_fd = -1;
     }
-    if (!m_tempPath.IsEmpty()) {
+    if (!Utf16Text::IsEmpty(m_tempPath)) {
         Remove(At(m_folder, m_tempName.c_str(), m_folderUnits));
         m_tempPath = UTF16String();
     }

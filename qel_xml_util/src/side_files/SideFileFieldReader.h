@@ -21,14 +21,20 @@ struct SideFileText {
     const char* bytes = nullptr;
     std::size_t kept = 0;
 
-    /// The kept bytes up to the first zero byte: the part that an id or a
-    /// text is taken from.
-    std::string UpToZero() const
+    /// The kept bytes up to the first zero byte, zero-terminated: the part
+    /// that an id or a text is taken from. `bytes` itself when a zero byte
+    /// ends it there; else the bytes copied into `scratch`, which the caller
+    /// keeps from one text to the next so that its room is reused.
+    const char* UpToZero(std::string& scratch) const { return ZeroTerminated(bytes, kept, scratch); }
+
+    /// The first `length` bytes at `bytes` up to the first zero byte among
+    /// them, zero-terminated, as UpToZero gives them.
+    static const char* ZeroTerminated(const char* bytes, std::size_t length, std::string& scratch)
     {
-        if (kept == 0)
-            return std::string();
-        const void* zero = std::memchr(bytes, 0, kept);
-        return std::string(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes) : kept);
+        if (length != 0 && std::memchr(bytes, 0, length))
+            return bytes;
+        scratch.assign(bytes ? bytes : "", bytes ? length : 0);
+        return scratch.c_str();
     }
 };
 

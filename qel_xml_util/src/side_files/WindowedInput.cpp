@@ -248,9 +248,16 @@ bool WindowedInput::ReadString(UTF8String& text)
     if (!ReadU64(length) || !ReadRun(length, scratch, data))
         return false;
     const char* bytes = reinterpret_cast<const char*>(data);
-    const void* zero = std::memchr(bytes, 0, static_cast<std::size_t>(length));
-    text = UTF8String(bytes, zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - bytes)
-                                  : static_cast<std::size_t>(length));
+    // The string is made from zero-terminated bytes: the run itself when a
+    // zero byte ends it there, else the run held once in the scratch string.
+    const std::size_t count = static_cast<std::size_t>(length);
+    if (count != 0 && std::memchr(bytes, 0, count)) {
+        text = bytes;
+        return true;
+    }
+    if (bytes != scratch.data())
+        scratch.assign(bytes, count);
+    text = scratch.c_str();
     return true;
 }
 

@@ -33,7 +33,7 @@ UTF8String XMLStrUtil::XMLStrToAStr(const XMLCh* text)
         return UTF8String("");
     const XMLCh* end = TextEnd(text);
     if (NumberText::IsAscii(text, end))
-        return UTF8String(std::string(text, end));  // every local code page keeps ASCII as it is
+        return UTF8String(std::string(text, end).c_str());  // every local code page keeps ASCII as it is
     char* bytes = XMLString::transcode(text, XMLPlatformUtils::fgMemoryManager);
     UTF8String result(bytes);
     XMLString::release(&bytes, XMLPlatformUtils::fgMemoryManager);

@@ -28,6 +28,7 @@
 #include "side_files/InputFile.h"
 #include "side_files/ReplacingFile.h"
 #include "text/DocumentLoader.h"
+#include "text/Utf16Text.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -90,7 +91,7 @@ bool XMLUtils::GetNodeAttribute(const xercesc::DOMNode* node, const XMLCh* name,
         }
         ascii.push_back(static_cast<char>(*unit));
     }
-    value = UTF8String(std::move(ascii));
+    value = ascii.c_str();
     return true;
 }
 
@@ -128,16 +129,16 @@ UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& doc
         // Boost's narrow path is the host's native form: UTF-8 bytes on POSIX.
         // On Windows the wide form keeps every character.
 #if defined(_WIN32)
-    boost::filesystem::path path(std::wstring(documentPath.Value(), documentPath.Value() + documentPath.Length()));
+    boost::filesystem::path path(std::wstring(documentPath.Value()));
     path = path.parent_path();
-    path /= std::wstring(relative.Value(), relative.Value() + relative.Length());
+    path /= std::wstring(relative.Value());
     std::wstring native = path.wstring();
-    result = UTF16String(native);
+    result = UTF16String(native.c_str());
 #else
-    boost::filesystem::path path(UTF8String(documentPath).Str());
+    boost::filesystem::path path(UTF8String(documentPath).Value());
     path = path.parent_path();
-    path /= UTF8String(relative).Str();
-    result = UTF16String(UTF8String(path.string()));
+    path /= UTF8String(relative).Value();
+    result = UTF16String(UTF8String(path.string().c_str()));
 #endif
     return result;
 }
@@ -147,9 +148,9 @@ namespace {
 boost::filesystem::path HostPath(const UTF16String& text)
 {
 #if defined(_WIN32)
-    return boost::filesystem::path(std::wstring(text.Value(), text.Value() + text.Length()));
+    return boost::filesystem::path(std::wstring(text.Value()));
 #else
-    return boost::filesystem::path(UTF8String(text).Str());
+    return boost::filesystem::path(UTF8String(text).Value());
 #endif
 }
 
@@ -157,9 +158,9 @@ UTF16String FromHostPath(const boost::filesystem::path& path)
 {
 #if defined(_WIN32)
     const std::wstring native = path.wstring();
-    return UTF16String(native);
+    return UTF16String(native.c_str());
 #else
-    return UTF16String(UTF8String(path.string()));
+    return UTF16String(UTF8String(path.string().c_str()));
 #endif
 }
 
@@ -225,7 +226,7 @@ bool SamePart(const boost::filesystem::path& a, const boost::filesystem::path& b
 bool IsRelativeBelowFolder(const UTF16String& relative)
 {
     const wchar_t* text = relative.Value();
-    const wchar_t* const end = text + relative.Length();
+    const wchar_t* const end = text + Utf16Text::Length(relative);
     if (text == end || IsSeparator(*text))
         return false;
     const wchar_t* part = text;
@@ -263,7 +264,7 @@ bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF
         return false;
 #endif
     const UTF16String joined = GetFilePath(node, documentPath);
-    if (joined.Length() == 0)
+    if (Utf16Text::IsEmpty(joined))
         return false;
     boost::system::error_code error;
     boost::filesystem::path folder = HostPath(documentPath).parent_path();

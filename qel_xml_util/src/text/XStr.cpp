@@ -10,11 +10,10 @@
 #include <qel_api/AssertOption.h>
 #include <qel_api/UTF8String.h>
 
+#include "text/Utf16Text.h"
+
 using xercesc::XMLPlatformUtils;
 using xercesc::XMLString;
-
-static_assert(std::is_same<XMLCh, QEL::UTF16String::Unit>::value,
-              "XML text and UTF16String must share their code unit");
 
 namespace QEL {
 

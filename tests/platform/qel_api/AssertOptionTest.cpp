@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <qel_api/AssertOption.h>
+#include <standin_model/Comparisons.h>
 
 using QEL::AssertOption;
 
@@ -22,10 +23,10 @@ TEST(AssertOptionTest, ConcurrentQueriesAreCountedPerThread)
         threads.emplace_back([&, t] {
             ++ready;
             while (ready.load() < kThreads) {}
-            const unsigned long before = AssertOption::QueryCount();
+            const unsigned long before = QEL::StandIn::AssertQueryCount();
             for (unsigned long i = 0; i < kQueries + static_cast<unsigned long>(t); ++i)
                 AssertOption::IsAssertEnabled();
-            counted[static_cast<std::size_t>(t)] = AssertOption::QueryCount() - before;
+            counted[static_cast<std::size_t>(t)] = QEL::StandIn::AssertQueryCount() - before;
         });
     }
     for (std::thread& thread : threads)
@@ -33,10 +34,10 @@ TEST(AssertOptionTest, ConcurrentQueriesAreCountedPerThread)
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(counted[static_cast<std::size_t>(t)], kQueries + static_cast<unsigned long>(t)) << "thread " << t;
 
-    AssertOption::SetAssertEnabled(true);
+    QEL::StandIn::SetAssertEnabled(true);
     bool seen = false;
     std::thread([&] { seen = AssertOption::IsAssertEnabled(); }).join();
-    AssertOption::SetAssertEnabled(false);
+    QEL::StandIn::SetAssertEnabled(false);
     EXPECT_TRUE(seen);
     EXPECT_FALSE(AssertOption::IsAssertEnabled());
 }

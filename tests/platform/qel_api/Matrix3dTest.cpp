@@ -5,17 +5,18 @@
 #include <limits>
 
 #include <qel_api/Matrix3d.h>
+#include <standin_model/Comparisons.h>
 
 using QEL::Matrix3d;
 
 TEST(Matrix3dTest, DefaultIsIdentityAndValidArraysAreTaken)
 {
     Matrix3d m;
-    EXPECT_TRUE(m.IsIdentity());
+    EXPECT_TRUE(QEL::StandIn::IsIdentity(m));
     const double a[4][4] = {{2, 0, 0, 10}, {0, 1, 0, 20}, {0, 0, 1, 30}, {0, 0, 0, 1}};
     ASSERT_TRUE(m.SetHomogeneousTransf(a));
-    EXPECT_EQ(m.Element(0, 0), 2.0);
-    EXPECT_EQ(m.Element(2, 3), 30.0);
+    EXPECT_EQ(QEL::StandIn::ElementOf(m, 0, 0), 2.0);
+    EXPECT_EQ(QEL::StandIn::ElementOf(m, 2, 3), 30.0);
 }
 
 // Regularity does not depend on the size of the numbers: tiny and huge
@@ -37,7 +38,7 @@ TEST(Matrix3dTest, RegularArraysOfAnyScaleAreTaken)
         ASSERT_TRUE(m.SetHomogeneousTransf(a));
         for (int r = 0; r < 4; ++r)
             for (int k = 0; k < 4; ++k)
-                EXPECT_EQ(m.Element(r, k), a[r][k]);
+                EXPECT_EQ(QEL::StandIn::ElementOf(m, r, k), a[r][k]);
     }
 }
 
@@ -64,6 +65,6 @@ TEST(Matrix3dTest, RefusesNonFiniteAndSingularArraysAndKeepsItsValue)
     for (const auto& a : bad) {
         Matrix3d m;
         EXPECT_FALSE(m.SetHomogeneousTransf(a));
-        EXPECT_TRUE(m.IsIdentity());
+        EXPECT_TRUE(QEL::StandIn::IsIdentity(m));
     }
 }

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include <qel_api/StringUtil.h>
+#include <standin_model/Comparisons.h>
 
 using QEL::IdSet;
 using QEL::StringUtil;

@@ -6,6 +6,7 @@
 #include "tests/support/XmlText.h"
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/Comparisons.h>
 
 using QEL::UTF16String;
 using QEL::UTF8String;
@@ -14,12 +15,12 @@ namespace {
 
 qeltest::XmlString ToUtf16(const std::string& bytes)
 {
-    return UTF16String(UTF8String(bytes)).Str();
+    return QEL::StandIn::Str(UTF16String(QEL::StandIn::Utf8(bytes)));
 }
 
 std::string ToUtf8(const qeltest::XmlString& units)
 {
-    return UTF8String(UTF16String(units)).Str();
+    return QEL::StandIn::Str(UTF8String(QEL::StandIn::MakeUtf16(units)));
 }
 
 }  // namespace
@@ -76,12 +77,12 @@ TEST(UTF8StringTest, LoneSurrogatesBecomeReplacementCharacters)
 TEST(UTF8StringTest, FindSubstrTrimAndBytes)
 {
     UTF8String text("a, b,,c ,");
-    EXPECT_EQ(text.Find(","), 1);
+    EXPECT_EQ(text.Find(",", 0), 1);
     EXPECT_EQ(text.Find(",", 2), 4);
-    EXPECT_EQ(text.Find("x"), -1);
+    EXPECT_EQ(text.Find("x", 0), -1);
     EXPECT_EQ(text.Find(",", 100), -1);
     EXPECT_EQ(text.Substr(3, 1), UTF8String("b"));
-    EXPECT_EQ(text.Substr(7), UTF8String(" ,"));
+    EXPECT_EQ(text.Substr(7, -1), UTF8String(" ,"));
     EXPECT_TRUE(text.Substr(42, 3).IsEmpty());
 
     UTF8String padded("  \tx y  ");
@@ -92,7 +93,7 @@ TEST(UTF8StringTest, FindSubstrTrimAndBytes)
 
     EXPECT_EQ(UTF8String("\xC3\xA9").Bytes(), 2u);
     EXPECT_EQ(UTF8String(static_cast<const char*>(nullptr)).Bytes(), 0u);
-    EXPECT_EQ(UTF8String("a\0b", 3).Bytes(), 3u);
+    EXPECT_EQ(QEL::StandIn::MakeUtf8("a\0b", 3).Bytes(), 3u);
 }
 
 TEST(UTF16StringTest, RFindSubstrAppend)
@@ -103,6 +104,6 @@ TEST(UTF16StringTest, RFindSubstrAppend)
     EXPECT_EQ(path.Substr(0, 12), UTF16String(QEL_XML("D:/a.b/model")));
     EXPECT_EQ(path.Substr(0, -1), path);
     UTF16String name(QEL_XML("model"));
-    name.Append(QEL_XML(".qelid")).Append(QEL_XML('!'));
+    name.Append(QEL_XML(".qelid")).Append(QEL_XML("!"));
     EXPECT_EQ(name, UTF16String(QEL_XML("model.qelid!")));
 }

@@ -5,8 +5,11 @@
 #include <memory>
 
 #include <gex_kernel/GexKernel.h>
-#include <qel_api/ObjectVisitor.h>
 #include <qel_gex_interface/DetachableGEXBrep.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/VisitorProbe.h>
 
 using QEL::DetachableGEXBrep;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -66,7 +69,6 @@ TEST(GEXBrepOwnership, DetachBodyHandsTheBodyBack)
     TrackedBody* body = new TrackedBody(deleted);
     std::unique_ptr<DetachableGEXBrep> brep(NewBrep(body));
     ASSERT_NE(brep->BodyDI(), nullptr);
-    EXPECT_EQ(static_cast<const QEL::GEXBodyData*>(brep->BodyDI())->Body(), body);
 
     BODY* detached = brep->DetachBody();
     EXPECT_EQ(detached, body);
@@ -90,20 +92,20 @@ TEST(GEXBrepOwnership, DetachBodyHandsTheBodyBack)
 
 TEST(GEXBrepValues, DefaultsAnswerNotSpecified)
 {
-    std::unique_ptr<DetachableGEXBrep> brep(NewBrep(new BODY));
+    std::unique_ptr<DetachableGEXBrep> brep(NewBrep(GEX::BodyBuilder().Release()));
     EXPECT_EQ(brep->Id(), UTF8String("B1"));
     EXPECT_EQ(brep->Label(), UTF16String(u"Body 1"));
     UTF8String text("kept");
     EXPECT_EQ(brep->VersionPersistentId(text), QEL::kIsValueSpecified_No);
-    EXPECT_EQ(brep->ChangeKey(QEL::kSnapshotVersion_Current, text), QEL::kIsValueSpecified_No);
+    EXPECT_EQ(brep->ChangeKey(static_cast<QEL::SnapshotVersionEnum>(0), text), QEL::kIsValueSpecified_No);
     EXPECT_EQ(text, UTF8String("kept"));
     EXPECT_EQ(brep->AngularTolerance(), 0.0);
     EXPECT_EQ(brep->LinearTolerance(), 0.0);
     EXPECT_EQ(brep->ParamTolerance(), 0.0);
     EXPECT_TRUE(brep->IsVisible());
     EXPECT_TRUE(brep->IsNetVisible());
-    EXPECT_TRUE(brep->Styles().IsEmpty());
-    EXPECT_TRUE(brep->NetStyles().IsEmpty());
+    EXPECT_EQ(brep->Styles().Size(), 0u);
+    EXPECT_EQ(brep->NetStyles().Size(), 0u);
     EXPECT_EQ(brep->SrcGeomType(), IBrep::kProducerGeometryType_Exact);
     EXPECT_EQ(brep->Transform(), nullptr);
     EXPECT_EQ(brep->StylesMap(), nullptr);
@@ -113,7 +115,7 @@ TEST(GEXBrepValues, DefaultsAnswerNotSpecified)
     EXPECT_EQ(brep->DisplayAngleUnit(unit), QEL::kIsValueSpecified_No);
     EXPECT_EQ(brep->DisplayLengthUnit(unit), QEL::kIsValueSpecified_No);
     EXPECT_EQ(unit, QEL::kUnitType_Mile);
-    EXPECT_EQ(brep->ReceivedVersionPersistentId(), UTF8String());
+    EXPECT_EQ(QEL::StandIn::ReceivedVersionPersistentId(*brep), UTF8String());
 }
 
 TEST(GEXBrepValues, SettersAreAnswered)
@@ -124,11 +126,11 @@ TEST(GEXBrepValues, SettersAreAnswered)
     brep->SetParamTolerance(0.3);
     brep->SetVisible(false);
     brep->SetSrcGeomType(IBrep::kProducerGeometryType_Faceted);
-    IdSet styles{UTF8String("S1"), UTF8String("S2")};
+    IdSet styles = QEL::StandIn::Names({"S1", "S2"});
     brep->SetStyles(styles);
     EXPECT_EQ(brep->NetStyles(), styles);  // net follows own until set
-    brep->SetNetStyles(IdSet{UTF8String("N1")});
-    brep->SetStyles(IdSet{UTF8String("S3")});
+    brep->SetNetStyles(QEL::StandIn::Names({"N1"}));
+    brep->SetStyles(QEL::StandIn::Names({"S3"}));
     brep->SetLengthUnit(QEL::kUnitType_MilliMeter);
     brep->SetDisplayAngleUnit(QEL::kUnitType_Degree);
     brep->SetDisplayLengthUnit(QEL::kUnitType_Inch);
@@ -144,8 +146,8 @@ TEST(GEXBrepValues, SettersAreAnswered)
     EXPECT_FALSE(brep->IsVisible());
     EXPECT_FALSE(brep->IsNetVisible());
     EXPECT_EQ(brep->SrcGeomType(), IBrep::kProducerGeometryType_Faceted);
-    EXPECT_EQ(brep->Styles(), IdSet{UTF8String("S3")});
-    EXPECT_EQ(brep->NetStyles(), IdSet{UTF8String("N1")});
+    EXPECT_EQ(brep->Styles(), QEL::StandIn::Names({"S3"}));
+    EXPECT_EQ(brep->NetStyles(), QEL::StandIn::Names({"N1"}));
     QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
     EXPECT_EQ(brep->LengthUnit(unit), QEL::kIsValueSpecified_Yes);
     EXPECT_EQ(unit, QEL::kUnitType_MilliMeter);
@@ -156,27 +158,27 @@ TEST(GEXBrepValues, SettersAreAnswered)
     ASSERT_NE(brep->Transform(), nullptr);
     EXPECT_EQ(*brep->Transform(), transform);
     brep->SetTransform(QEL::Matrix3d());
-    EXPECT_TRUE(brep->Transform()->IsIdentity());
+    EXPECT_TRUE(QEL::StandIn::IsIdentity(*brep->Transform()));
 
     UTF8String version;
     EXPECT_EQ(brep->VersionPersistentId(version), QEL::kIsValueSpecified_Yes);
     EXPECT_EQ(version, UTF8String("v7"));
-    EXPECT_EQ(brep->ReceivedVersionPersistentId(), UTF8String("v7"));
+    EXPECT_EQ(QEL::StandIn::ReceivedVersionPersistentId(*brep), UTF8String("v7"));
     brep->SetVersionPersistentId(UTF8String());
     EXPECT_EQ(brep->VersionPersistentId(version), QEL::kIsValueSpecified_No);
-    EXPECT_EQ(brep->ReceivedVersionPersistentId(), UTF8String());
+    EXPECT_EQ(QEL::StandIn::ReceivedVersionPersistentId(*brep), UTF8String());
 }
 
 TEST(GEXBrepMaps, PersistentIdsAppendReplaceAndRemove)
 {
     std::unique_ptr<DetachableGEXBrep> brep(NewBrep(nullptr));
     EditableDataIdToPersistentIdMap first;
-    first.SetPersistentID(UTF8String("F1"), PersistentIdSetSet{PersistentIdSet{7, -2}});
-    first.SetPersistentID(UTF8String("E1"), PersistentIdSetSet{PersistentIdSet{3}});
+    first.SetPersistentID(UTF8String("F1"), QEL::StandIn::Lists({{7, -2}}));
+    first.SetPersistentID(UTF8String("E1"), QEL::StandIn::Lists({{3}}));
     brep->AppendPersistentIDsToMap(first);
     EditableDataIdToPersistentIdMap second;
-    second.SetPersistentID(UTF8String("F2"), PersistentIdSetSet{PersistentIdSet{9}});
-    second.SetPersistentID(UTF8String("F1"), PersistentIdSetSet{PersistentIdSet{1}, PersistentIdSet{}});
+    second.SetPersistentID(UTF8String("F2"), QEL::StandIn::Lists({{9}}));
+    second.SetPersistentID(UTF8String("F1"), QEL::StandIn::Lists({{1}, {}}));
     brep->AppendPersistentIDsToMap(second);
 
     QEL::DataIdToPersistentIdMap* map = brep->PersistentIDsMap();
@@ -185,7 +187,7 @@ TEST(GEXBrepMaps, PersistentIdsAppendReplaceAndRemove)
     EXPECT_EQ(map->DataId(0), UTF8String("F1"));
     EXPECT_EQ(map->DataId(1), UTF8String("E1"));
     EXPECT_EQ(map->DataId(2), UTF8String("F2"));
-    EXPECT_EQ(map->PersistentID(UTF8String("F1")), (PersistentIdSetSet{PersistentIdSet{1}, PersistentIdSet{}}));
+    EXPECT_EQ(map->PersistentID(UTF8String("F1")), (QEL::StandIn::Lists({{1}, {}})));
     // Reached through the interface the writers use.
     EXPECT_EQ(static_cast<QEL::ISubObjectPersistentIds*>(brep.get())->PersistentIDsMap(), map);
 
@@ -201,11 +203,11 @@ TEST(GEXBrepMaps, PersistentIdsAppendReplaceAndRemove)
 TEST(GEXBrepMaps, SubEntityStyles)
 {
     std::unique_ptr<DetachableGEXBrep> brep(NewBrep(nullptr));
-    brep->AppendStylesToMap({{UTF8String("F1"), IdSet{UTF8String("red")}}});
-    brep->AppendStylesToMap({{UTF8String("F1"), IdSet{UTF8String("blue")}}, {UTF8String("F2"), IdSet{}}});
+    brep->AppendStylesToMap({{UTF8String("F1"), QEL::StandIn::Names({"red"})}});
+    brep->AppendStylesToMap({{UTF8String("F1"), QEL::StandIn::Names({"blue"})}, {UTF8String("F2"), IdSet()}});
     ASSERT_NE(brep->StylesMap(), nullptr);
     EXPECT_EQ(brep->StylesMap()->size(), 2u);
-    EXPECT_EQ(brep->StylesMap()->at(UTF8String("F1")), IdSet{UTF8String("blue")});
+    EXPECT_EQ(brep->StylesMap()->at(UTF8String("F1")), QEL::StandIn::Names({"blue"}));
     EXPECT_TRUE(brep->RemoveSubEntityStyles(UTF8String("F2")));
     EXPECT_FALSE(brep->RemoveSubEntityStyles(UTF8String("F2")));
     brep->RemoveAllSubEntityStyles();
@@ -228,8 +230,10 @@ TEST(GEXBrepValues, BrepTypeFollowsTheTopology)
     solid.Edge({"E"}, {a, b});
     solid.EmptyEdgeSlot();
     const Case cases[] = {
-        {"no body", nullptr, IBrep::kBrepType_Unknown},     {"empty body", new BODY, IBrep::kBrepType_Unknown},
-        {"wire", wire.Release(), IBrep::kBrepType_Wire},    {"sheet", sheet.Release(), IBrep::kBrepType_Sheet},
+        {"no body", nullptr, IBrep::kBrepType_Unknown},
+        {"empty body", GEX::BodyBuilder().Release(), IBrep::kBrepType_Unknown},
+        {"wire", wire.Release(), IBrep::kBrepType_Wire},
+        {"sheet", sheet.Release(), IBrep::kBrepType_Sheet},
         {"solid", solid.Release(), IBrep::kBrepType_Solid},
     };
     for (const Case& c : cases) {
@@ -241,7 +245,7 @@ TEST(GEXBrepValues, BrepTypeFollowsTheTopology)
 
 TEST(GEXBrepValues, VisitorSeesABrep)
 {
-    struct Visitor : QEL::ObjectVisitor {
+    struct Visitor : QEL::StandIn::VisitorProbe {
         IBrep* seen = nullptr;
         void VisitBrep(IBrep* brep) override { seen = brep; }
     } visitor;

@@ -8,12 +8,12 @@ std::string Utf8(const XMLCh* text)
 {
     if (!text)
         return std::string();
-    return QEL::UTF8String(QEL::UTF16String(text)).Str();
+    return Utf8Bytes(QEL::UTF8String(QEL::UTF16String(text)));
 }
 
 std::string Narrow(const QEL::UTF16String& text)
 {
-    return QEL::UTF8String(text).Str();
+    return Utf8Bytes(QEL::UTF8String(text));
 }
 
 std::size_t Utf8SequenceLength(const unsigned char* p, std::size_t left)

@@ -8,8 +8,15 @@
 #include <xercesc/util/XercesDefs.hpp>
 
 #include <qel_api/UTF16String.h>
+#include <qel_api/UTF8String.h>
 
 namespace qelxml {
+
+/// The bytes of a framework UTF-8 string.
+inline std::string Utf8Bytes(const QEL::UTF8String& text)
+{
+    return std::string(text.Value(), text.Bytes());
+}
 
 /// Xerces text as UTF-8; empty for null.
 std::string Utf8(const XMLCh* text);

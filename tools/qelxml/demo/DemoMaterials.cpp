@@ -14,6 +14,11 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/IdLists.h>
+#include <standin_model/ModelValues.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -61,16 +66,16 @@ std::string Hex(const unsigned char* bytes, std::size_t count)
 bool DemoMaterialFiles(const DemoContext& context)
 {
     std::printf("== Material asset side files ==\n");
-    const QEL::UTF16String document(QEL::UTF8String(context.dir + "/scene.xml"));
+    const QEL::UTF16String document(QEL::UTF8String((context.dir + "/scene.xml").c_str()));
     const QEL::UTF16String sideFile = QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document);
     std::printf("Document:  %s\nSide file: %s\n", Printable(Narrow(document)).c_str(),
                 Printable(Narrow(sideFile)).c_str());
 
-    QEL::XMLKorvaneStyle steel("Steel", QEL::UTF16String(u"Brushed steel"));
+    QEL::XMLKorvaneStyle steel("Steel", QEL::UTF16String(QEL::UTF8String("Brushed steel")));
     steel.SetSerializedAsset(MakeAsset("{\"class\":\"metal\"}", 16, 1));
-    QEL::XMLKorvaneStyle glass("Glass", QEL::UTF16String(u"Clear glass"));
+    QEL::XMLKorvaneStyle glass("Glass", QEL::UTF16String(QEL::UTF8String("Clear glass")));
     glass.SetSerializedAsset(MakeAsset("{\"class\":\"glass\"}", 4 << 20, 2));
-    QEL::XMLKorvaneStyle noAsset("Paint", QEL::UTF16String(u"Paint without asset"));
+    QEL::XMLKorvaneStyle noAsset("Paint", QEL::UTF16String(QEL::UTF8String("Paint without asset")));
     DemoPlainStyle plain;
     QEL::IRenderStyle* styles[] = {&steel, &plain, &noAsset, &glass};
 
@@ -125,7 +130,7 @@ bool DemoMaterialFiles(const DemoContext& context)
                 Hex(back, sizeof back).c_str(), std::memcmp(blob, back, sizeof blob) == 0 ? "identical" : "DIFFERENT");
 
     unsigned char untouched[2] = {0xEE, 0xEE};
-    (void)QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(u"../escape"))
+    (void)QEL::KorvaneBinaryDataExternalFileReader(document, QEL::UTF16String(QEL::UTF8String("../escape")))
         .Read(untouched, sizeof untouched);  // 0: shown by the bytes it left alone
     std::printf("A name that is not a bare file name (../escape) reads nothing: %s\n\n", Hex(untouched, 2).c_str());
     return loaded && std::memcmp(blob, back, sizeof blob) == 0;

@@ -21,6 +21,11 @@
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/IdLists.h>
+#include <standin_model/ModelValues.h>
 
 #include "qel_xml_util/model/XMLBrep.h"
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
@@ -53,10 +58,10 @@ void PrintIdentity(QEL::IObject& object)
     std::printf("  VersionPersistentId %s\n", object.VersionPersistentId(text) ? Text(text).c_str() : "not specified");
     text = UTF8String("");
     std::printf("  ChangeKey           %s\n",
-                object.ChangeKey(QEL::kSnapshotVersion_Current, text) ? Text(text).c_str() : "not specified");
+                object.ChangeKey(QEL::SnapshotVersionEnum(), text) ? Text(text).c_str() : "not specified");
     QEL::ExtensionDataContent content;
     if (object.ExtensionDataByTypeId(UTF8String("demo.finish"), content))
-        std::printf("  Extension data      demo.finish = \"%s\"\n", content.Content().Value());
+        std::printf("  Extension data      demo.finish = \"%s\"\n", QEL::StandIn::ContentOf(content).Value());
 }
 
 void PrintRenderValues(const QEL::IRenderStyle& style)
@@ -110,7 +115,9 @@ void PrintIds(const QEL::DataIdToPersistentIdMap* ids)
     for (std::size_t i = 0; i < ids->SubObjectCount(); ++i) {
         UTF8String dataId = ids->DataId(i);
         std::string lists;
-        for (const QEL::PersistentIdSet& list : ids->PersistentID(dataId)) {
+        const QEL::PersistentIdSetSet& all = ids->PersistentID(dataId);
+        for (std::size_t l = 0; l < all.Size(); ++l) {
+            const QEL::PersistentIdSet& list = all[l];
             lists += " (";
             for (std::size_t k = 0; k < list.Size(); ++k)
                 lists += (k ? " " : "") + std::to_string(list[k]);
@@ -197,7 +204,8 @@ void DemoModelObjects(const DemoContext&)
         std::unique_ptr<QEL::XMLBrep> brep = ReadBody(e);
         PrintIdentity(*brep);
         PrintBrep(*brep);
-        std::printf("  B-rep part received VersionPersistentId \"%s\"\n", brep->ReceivedVersionPersistentId().Value());
+        std::printf("  B-rep part received VersionPersistentId \"%s\"\n",
+                    QEL::StandIn::ReceivedVersionPersistentId(*brep).Value());
         std::printf("\n== Model objects: the B-rep's persistent ids written back ==\n"
                     "(an edge between two faces gets no element of its own)\n");
         WriteBack(*brep);

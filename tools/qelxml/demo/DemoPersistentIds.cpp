@@ -11,11 +11,15 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include <gex_kernel/BodyBuilder.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 #include <qel_gex_interface/DetachableGEXBrep.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/IdLists.h>
+#include <standin_model/ModelValues.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
@@ -41,10 +45,13 @@ void PrintMap(const char* indent, const QEL::DataIdToPersistentIdMap& map)
     for (std::size_t i = 0; i < map.SubObjectCount(); ++i) {
         UTF8String dataId = map.DataId(i);
         std::printf("%s%s:", indent, dataId.Value());
-        for (const PersistentIdSet& list : map.PersistentID(dataId)) {
+        const PersistentIdSetSet& lists = map.PersistentID(dataId);
+        for (std::size_t l = 0; l < lists.Size(); ++l) {
+            const PersistentIdSet& list = lists[l];
             std::printf(" (");
             const char* separator = "";
-            for (int id : list) {
+            for (std::size_t k = 0; k < list.Size(); ++k) {
+                const int id = list[k];
                 std::printf("%s%d", separator, id);
                 separator = ", ";
             }
@@ -78,18 +85,19 @@ bool DemoPersistentIds(const DemoContext& context)
     plate.Edge({"E-rim"}, {top});
     plate.Edge({"E-seam"}, {top, side});
     plate.Edge({"E-foot"}, {side});
-    auto plateBrep = std::make_unique<QEL::DetachableGEXBrep>(UTF8String("B-plate"), UTF16String(u"Plate"),
-                                                              plate.Release(), QEL::IBrep::kProducerGeometryType_Exact);
+    auto plateBrep =
+        std::make_unique<QEL::DetachableGEXBrep>(UTF8String("B-plate"), UTF16String(QEL::UTF8String("Plate")),
+                                                 plate.Release(), QEL::IBrep::kProducerGeometryType_Exact);
     EditableDataIdToPersistentIdMap plateIds;
-    plateIds.SetPersistentID(UTF8String("F-top"), PersistentIdSetSet{PersistentIdSet{7, -2}, PersistentIdSet{12}});
-    plateIds.SetPersistentID(UTF8String("F-side"), PersistentIdSetSet{PersistentIdSet{3}});
-    plateIds.SetPersistentID(UTF8String("E-rim"), PersistentIdSetSet{PersistentIdSet{21}});
-    plateIds.SetPersistentID(UTF8String("E-seam"), PersistentIdSetSet{PersistentIdSet{22}});
+    plateIds.SetPersistentID(UTF8String("F-top"), QEL::StandIn::Lists({{7, -2}, {12}}));
+    plateIds.SetPersistentID(UTF8String("F-side"), QEL::StandIn::Lists({{3}}));
+    plateIds.SetPersistentID(UTF8String("E-rim"), QEL::StandIn::Lists({{21}}));
+    plateIds.SetPersistentID(UTF8String("E-seam"), QEL::StandIn::Lists({{22}}));
     plateBrep->AppendPersistentIDsToMap(plateIds);
 
     EditableDataIdToPersistentIdMap pinIds;
-    pinIds.SetPersistentID(UTF8String("F-shaft"), PersistentIdSetSet{PersistentIdSet{2147483647}});
-    pinIds.SetPersistentID(UTF8String("E-tip"), PersistentIdSetSet{PersistentIdSet{}, PersistentIdSet{-5}});
+    pinIds.SetPersistentID(UTF8String("F-shaft"), QEL::StandIn::Lists({{2147483647}}));
+    pinIds.SetPersistentID(UTF8String("E-tip"), QEL::StandIn::Lists({{}, {-5}}));
 
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
     DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);

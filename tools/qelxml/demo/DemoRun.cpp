@@ -22,6 +22,11 @@
 #include <qel_api/IdSet.h>
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/StringUtil.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/IdLists.h>
+#include <standin_model/ModelValues.h>
 
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileReader.h"
 #include "qel_xml_util/material_files/KorvaneBinaryDataExternalFileWriter.h"
@@ -84,7 +89,8 @@ void SetAttr(DOMElement* e, const char* name, const UTF8String& value)
 std::basic_string<XMLCh> ColorText(const QEL::Color& c)
 {
     std::basic_string<XMLCh> text;
-    const double parts[] = {c.Red(), c.Green(), c.Blue(), c.Alpha()};
+    const QEL::StandIn::Rgba rgba = QEL::StandIn::ComponentsOf(c);
+    const double parts[] = {rgba.r, rgba.g, rgba.b, rgba.a};
     for (double part : parts) {
         if (!text.empty())
             text += XMLCh(',');
@@ -100,7 +106,7 @@ DOMElement* StyleElement(DOMDocument* doc, const char* name, QEL::IRenderStyle& 
     SetAttr(e, "ID", style.Id());
     SetAttr(e, "Label", style.Label());
     UTF8String text;
-    if (style.ChangeKey(QEL::kSnapshotVersion_Current, text))
+    if (style.ChangeKey(QEL::SnapshotVersionEnum(), text))
         SetAttr(e, "ChangeKey", text);
     if (style.VersionPersistentId(text))
         SetAttr(e, "VersionPersistentId", text);
@@ -139,7 +145,7 @@ void MaterialAttributes(DOMElement* e, QEL::IKorvaneRenderStyle& style)
         SetAttr(e, "AssetInstanceVersionGUID", text);
 }
 
-std::string FirstDataxId(const ENTITY* entity)
+std::string FirstDataxId(ENTITY* entity)
 {
     GEX::gex_array<DXID_DATA> records;
     trq_get_datax_id(entity, records);
@@ -159,12 +165,14 @@ DOMElement* BodyElement(DOMDocument* doc, QEL::XMLBrep& brep)
     QEL::UnitTypeEnum unit = QEL::kUnitType_NULL;
     if (brep.LengthUnit(unit))
         e->setAttribute(XStr("LengthUnit").unicodeForm(), XStr(unit).unicodeForm());
-    for (GEX::entity_iterator<BODY, FACE> face(brep.Body()); face != GEX::entity_iterator<BODY, FACE>(); ++face) {
+    // The walks end on the iterators' own comparison: an empty edge slot
+    // converts to null, as the end does.
+    for (GEX::entity_iterator<BODY, FACE> face(brep.Body()); !(face == GEX::entity_iterator<BODY, FACE>()); ++face) {
         DOMElement* k = doc->createElement(XStr("KernelFace").unicodeForm());
-        SetAttr(k, "DataxId", UTF8String(FirstDataxId(face)));
+        SetAttr(k, "DataxId", UTF8String(FirstDataxId(face).c_str()));
         e->appendChild(k);
     }
-    for (GEX::entity_iterator<BODY, EDGE> edge(brep.Body()); edge != GEX::entity_iterator<BODY, EDGE>(); ++edge) {
+    for (GEX::entity_iterator<BODY, EDGE> edge(brep.Body()); !(edge == GEX::entity_iterator<BODY, EDGE>()); ++edge) {
         if (!static_cast<EDGE*>(edge))
             continue;
         GEX::gex_array<FACE*> faces;
@@ -173,8 +181,8 @@ DOMElement* BodyElement(DOMDocument* doc, QEL::XMLBrep& brep)
         for (FACE* const* f = faces.begin(); f != faces.end(); ++f)
             names += (names.empty() ? "" : ",") + FirstDataxId(*f);
         DOMElement* k = doc->createElement(XStr("KernelEdge").unicodeForm());
-        SetAttr(k, "DataxId", UTF8String(FirstDataxId(edge)));
-        SetAttr(k, "Faces", UTF8String(names));
+        SetAttr(k, "DataxId", UTF8String(FirstDataxId(edge).c_str()));
+        SetAttr(k, "Faces", UTF8String(names.c_str()));
         e->appendChild(k);
     }
     doc->getDocumentElement()->appendChild(e);
@@ -186,13 +194,13 @@ DOMElement* BodyElement(DOMDocument* doc, QEL::XMLBrep& brep)
 std::set<std::string> InlineDataIds(const BODY* body)
 {
     std::set<std::string> ids;
-    for (GEX::entity_iterator<BODY, FACE> face(body); face != GEX::entity_iterator<BODY, FACE>(); ++face) {
+    for (GEX::entity_iterator<BODY, FACE> face(body); !(face == GEX::entity_iterator<BODY, FACE>()); ++face) {
         GEX::gex_array<DXID_DATA> records;
         trq_get_datax_id(face, records);
         for (const DXID_DATA* r = records.begin(); r != records.end(); ++r)
             ids.insert(r->dx_id());
     }
-    for (GEX::entity_iterator<BODY, EDGE> edge(body); edge != GEX::entity_iterator<BODY, EDGE>(); ++edge) {
+    for (GEX::entity_iterator<BODY, EDGE> edge(body); !(edge == GEX::entity_iterator<BODY, EDGE>()); ++edge) {
         if (!static_cast<EDGE*>(edge))
             continue;
         GEX::gex_array<FACE*> faces;
@@ -240,8 +248,7 @@ void CompareIdentity(QEL::IObject& out, QEL::IObject& back, std::vector<std::str
         differences.push_back("version persistent id");
     a = UTF8String();
     b = UTF8String();
-    if (out.ChangeKey(QEL::kSnapshotVersion_Current, a) != back.ChangeKey(QEL::kSnapshotVersion_Current, b) ||
-        !(a == b))
+    if (out.ChangeKey(QEL::SnapshotVersionEnum(), a) != back.ChangeKey(QEL::SnapshotVersionEnum(), b) || !(a == b))
         differences.push_back("change key");
 }
 
@@ -284,8 +291,8 @@ std::size_t CompareIds(const QEL::DataIdToPersistentIdMap* out, const QEL::DataI
     const std::size_t count = out ? out->SubObjectCount() : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const UTF8String dataId = out->DataId(i);
-        if (kept && !kept->count(dataId.Str())) {
-            notWritten.push_back(dataId.Str());
+        if (kept && !kept->count(QEL::StandIn::Text(dataId))) {
+            notWritten.push_back(QEL::StandIn::Text(dataId));
             continue;
         }
         static const QEL::PersistentIdSetSet kNone;
@@ -293,7 +300,7 @@ std::size_t CompareIds(const QEL::DataIdToPersistentIdMap* out, const QEL::DataI
         if (lists == out->PersistentID(dataId))
             ++same;
         else
-            differences.push_back(dataId.Str());
+            differences.push_back(QEL::StandIn::Text(dataId));
     }
     const std::size_t backCount = back ? back->SubObjectCount() : 0;
     if (backCount > same + differences.size())
@@ -319,7 +326,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     // Writing: the document, with every body's persistent ids in one of the
     // two forms, the material assets and a binary-data blob beside it.
     const std::string documentPath = context.dir + "/scene.xml";
-    const UTF16String document16{UTF8String(documentPath)};
+    const UTF16String document16{UTF8String(documentPath.c_str())};
     DOMImplementation* impl = DOMImplementationRegistry::getDOMImplementation(XStr("Core").unicodeForm());
     DOMDocument* doc = impl->createDocument(nullptr, XStr("Scene").unicodeForm(), nullptr);
     DOMElement* root = doc->getDocumentElement();
@@ -332,7 +339,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     for (auto& style : out.materialStyles) {
         MaterialAttributes(StyleElement(doc, "MaterialStyle", *style), *style);
         if (assetWriter.WriteKorvaneInfo(style.get()))
-            assetSizes += (assetSizes.empty() ? "" : ", ") + style->Id().Str() + " " +
+            assetSizes += (assetSizes.empty() ? "" : ", ") + QEL::StandIn::Text(style->Id()) + " " +
                           std::to_string(style->SerializedAsset()->size) + " bytes";
     }
     // Every file the run writes is checked: a write that was lost fails the
@@ -351,11 +358,11 @@ bool RunTranslatorDemo(const DemoContext& context)
         if (i % 2 == 0) {
             idWriter.WriteToXmlDocument(&brep, brep.Body(), body, nullptr);
             inlineBodies.push_back(
-                brep.Id().Str() + ": persistent ids inline (" +
+                QEL::StandIn::Text(brep.Id()) + ": persistent ids inline (" +
                 Plural(body->getChildElementCount() - before, "Face/Edge element", "Face/Edge elements") + ")");
         } else {
             idWriter.WriteToExternalFile(brep.PersistentIDsMap(), brep.Id(), document16, root);
-            sideFileBodies.push_back(brep.Id().Str());
+            sideFileBodies.push_back(QEL::StandIn::Text(brep.Id()));
         }
     }
     idWriter.WriteBodyCountToExternalFile();
@@ -371,7 +378,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     blob->setAttribute(XStr("Size").unicodeForm(), XStr(std::uint64_t{sizeof kBlob}).unicodeForm());
     root->appendChild(blob);
 
-    const bool saved = QEL::XMLUtils::SaveDocument(doc, UTF16String(UTF8String(documentPath)));
+    const bool saved = QEL::XMLUtils::SaveDocument(doc, UTF16String(UTF8String(documentPath.c_str())));
     doc->release();
     for (const std::string& file : unwritten)
         FileError(file, "cannot write the side file");
@@ -390,7 +397,7 @@ bool RunTranslatorDemo(const DemoContext& context)
     std::string sideBodies;
     for (const std::string& b : sideFileBodies)
         sideBodies += (sideBodies.empty() ? "" : ", ") + b;
-    report.Line(FileName(UTF16String(UTF8String(context.dir + "/scene.qelid"))),
+    report.Line(FileName(UTF16String(UTF8String((context.dir + "/scene.qelid").c_str()))),
                 "persistent ids of " + std::string(sideFileBodies.size() == 1 ? "body " : "bodies ") + sideBodies);
     report.Line(FileName(assetFile), "material assets: " + assetSizes);
     report.Line(Narrow(blobWriter.KorvaneBlobFileName()), std::to_string(sizeof kBlob) + " bytes of binary data");
@@ -447,12 +454,12 @@ bool RunTranslatorDemo(const DemoContext& context)
         std::vector<std::string> differences;
         QEL::XMLStyle* b = i < back.renderStyles.size() ? back.renderStyles[i].get() : nullptr;
         if (!b) {
-            report.Check("render style " + out.renderStyles[i]->Id().Str(), {"missing"}, "");
+            report.Check("render style " + QEL::StandIn::Text(out.renderStyles[i]->Id()), {"missing"}, "");
             continue;
         }
         CompareIdentity(*out.renderStyles[i], *b, differences);
         const std::size_t values = CompareValues(*out.renderStyles[i], *b, differences);
-        report.Check("render style " + out.renderStyles[i]->Id().Str(), differences,
+        report.Check("render style " + QEL::StandIn::Text(out.renderStyles[i]->Id()), differences,
                      "identity and " + Plural(values, "value", "values") + " as written");
     }
     for (std::size_t i = 0; i < out.materialStyles.size(); ++i) {
@@ -460,21 +467,21 @@ bool RunTranslatorDemo(const DemoContext& context)
         QEL::XMLKorvaneStyle& a = *out.materialStyles[i];
         QEL::XMLKorvaneStyle* b = i < back.materialStyles.size() ? back.materialStyles[i].get() : nullptr;
         if (!b) {
-            report.Check("material style " + a.Id().Str(), {"missing"}, "");
+            report.Check("material style " + QEL::StandIn::Text(a.Id()), {"missing"}, "");
             continue;
         }
         CompareIdentity(a, *b, differences);
         const std::size_t values = CompareValues(a, *b, differences);
         UTF16String x;
         UTF16String y;
-        if (a.KorvaneLibraryId(x) != b->KorvaneLibraryId(y) || !(x.Str() == y.Str()) ||
-            a.AssetDefinitionId(x) != b->AssetDefinitionId(y) || !(x.Str() == y.Str()) ||
-            a.AssetInstanceVersionGUID(x) != b->AssetInstanceVersionGUID(y) || !(x.Str() == y.Str()))
+        if (a.KorvaneLibraryId(x) != b->KorvaneLibraryId(y) || !(x == y) ||
+            a.AssetDefinitionId(x) != b->AssetDefinitionId(y) || !(x == y) ||
+            a.AssetInstanceVersionGUID(x) != b->AssetInstanceVersionGUID(y) || !(x == y))
             differences.push_back("asset ids");
         CompareAsset(a.SerializedAsset(), b->SerializedAsset(), differences);
         const std::string asset =
             a.SerializedAsset() ? std::to_string(a.SerializedAsset()->size) + "-byte asset" : "no asset";
-        report.Check("material style " + a.Id().Str(), differences,
+        report.Check("material style " + QEL::StandIn::Text(a.Id()), differences,
                      "identity, " + Plural(values, "value", "values") + ", asset ids and " + asset + " as written");
     }
     for (std::size_t i = 0; i < out.bodies.size(); ++i) {
@@ -483,7 +490,7 @@ bool RunTranslatorDemo(const DemoContext& context)
         QEL::XMLBrep& a = *out.bodies[i];
         QEL::XMLBrep* b = i < back.bodies.size() ? back.bodies[i].get() : nullptr;
         const bool inlineForm = i % 2 == 0;
-        const std::string what = "body " + a.Id().Str() + (inlineForm ? " (inline)" : " (side file)");
+        const std::string what = "body " + QEL::StandIn::Text(a.Id()) + (inlineForm ? " (inline)" : " (side file)");
         if (!b) {
             report.Check(what, {"missing"}, "");
             continue;

@@ -11,11 +11,15 @@
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLString.hpp>
 
-#include <gex_kernel/BodyBuilder.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
 #include <qel_api/ExtensionDataContent.h>
 #include <qel_api/IBrep.h>
 #include <qel_api/KorvaneSerializedAsset.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/IdLists.h>
+#include <standin_model/ModelValues.h>
 
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/text/XMLStrUtil.h"
@@ -62,7 +66,7 @@ bool ColorAttr(DOMElement* e, const char* name, Color& color)
         if (!QEL::XMLStrUtil::XMLStrToDouble(XStr(pieces[i].Value()).unicodeForm(), c[i]))
             return false;
     }
-    color = Color(c[0], c[1], c[2], c[3]);
+    color = QEL::StandIn::MakeColor(c[0], c[1], c[2], c[3]);
     return true;
 }
 
@@ -93,7 +97,7 @@ void FillIdentity(Model& model, DOMElement* e)
     model.SetVersionPersistentId(Attr8(e, "VersionPersistentId"));
     std::vector<QEL::ExtensionDataContent> contents;
     for (DOMElement* x : Children(e, "Extension"))
-        contents.emplace_back(Attr8(x, "TypeId"), Attr8(x, "Content"));
+        contents.push_back(QEL::StandIn::MakeExtensionData(Attr8(x, "TypeId"), Attr8(x, "Content")));
     model.AddExtensionDataContent(contents);
 }
 
@@ -143,7 +147,8 @@ private:
 std::string Text(const Color& c)
 {
     char buffer[96];
-    std::snprintf(buffer, sizeof buffer, "(%g, %g, %g, %g)", c.Red(), c.Green(), c.Blue(), c.Alpha());
+    const QEL::StandIn::Rgba rgba = QEL::StandIn::ComponentsOf(c);
+    std::snprintf(buffer, sizeof buffer, "(%g, %g, %g, %g)", rgba.r, rgba.g, rgba.b, rgba.a);
     return buffer;
 }
 
@@ -156,7 +161,7 @@ std::string Text(double d)
 
 std::string Text(const UTF8String& s)
 {
-    return "\"" + s.Str() + "\"";
+    return "\"" + QEL::StandIn::Text(s) + "\"";
 }
 
 std::vector<DOMElement*> Children(DOMElement* parent, const char* name)
@@ -225,19 +230,20 @@ std::unique_ptr<QEL::XMLBrep> ReadBody(DOMElement* e)
     GEX::BodyBuilder builder;
     std::vector<std::pair<UTF8String, FACE*>> faces;
     for (DOMElement* f : Children(e, "KernelFace")) {
-        FACE* face = builder.Face({Attr8(f, "DataxId").Str()});
+        FACE* face = builder.Face({QEL::StandIn::Text(Attr8(f, "DataxId"))});
         faces.emplace_back(Attr8(f, "DataxId"), face);
     }
     for (DOMElement* x : Children(e, "KernelEdge")) {
         std::vector<UTF8String> names;
         QEL::XMLStrUtil::SplitStr(Attr8(x, "Faces"), UTF8String(","), names);
-        EDGE* edge = builder.Edge({Attr8(x, "DataxId").Str()});
+        std::vector<FACE*> adjacent;
         for (const UTF8String& name : names) {
             for (const auto& face : faces) {
                 if (face.first == name)
-                    edge->AddAdjacentFace(face.second);
+                    adjacent.push_back(face.second);
             }
         }
+        builder.Edge(std::vector<std::string>{QEL::StandIn::Text(Attr8(x, "DataxId"))}, adjacent);
     }
     auto brep = std::make_unique<QEL::XMLBrep>(Attr8(e, "ID"), Attr16(e, "Label"), builder.Release(),
                                                QEL::IBrep::kProducerGeometryType_Exact);

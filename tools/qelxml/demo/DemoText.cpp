@@ -13,6 +13,11 @@
 #include <qel_api/Matrix3d.h>
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
+#include <standin_model/BodyBuilder.h>
+#include <standin_model/BrepProbe.h>
+#include <standin_model/Comparisons.h>
+#include <standin_model/IdLists.h>
+#include <standin_model/ModelValues.h>
 
 #include "qel_xml_util/text/XMLStrUtil.h"
 #include "qel_xml_util/text/XMLUtils.h"
@@ -63,8 +68,9 @@ void DemoTextConversions(const DemoContext&)
     QEL::Matrix3d transform;
     QEL::XMLUtils::GetNodeAttribute(body, XStr("Transform").unicodeForm(), text);
     QEL::XMLStrUtil::GetTransfFromStr(text, transform);
-    std::printf("Transform  %-32s -> translation (%g, %g, %g)\n", "16 numbers", transform.Element(0, 3),
-                transform.Element(1, 3), transform.Element(2, 3));
+    std::printf("Transform  %-32s -> translation (%g, %g, %g)\n", "16 numbers",
+                QEL::StandIn::ElementOf(transform, 0, 3), QEL::StandIn::ElementOf(transform, 1, 3),
+                QEL::StandIn::ElementOf(transform, 2, 3));
     QEL::UTF16String path =
         QEL::XMLUtils::GetFilePath(body, QEL::UTF16String(QEL::UTF8String("/data/scene/model.xml")));
     std::printf("Path       %-32s -> %s (against /data/scene/model.xml)\n", "part.qelid",

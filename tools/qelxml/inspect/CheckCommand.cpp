@@ -215,11 +215,12 @@ private:
         for (DOMElement* body : bodies) {
             QEL::UTF8String id;
             const bool hasId = QEL::XMLUtils::GetNodeAttribute(body, QEL::XStr("ID").unicodeForm(), id);
-            const std::string label = "body " + (hasId ? id.Str() : "<" + Utf8(body->getTagName()) + " without ID>");
+            const std::string label =
+                "body " + (hasId ? Utf8Bytes(id) : "<" + Utf8(body->getTagName()) + " without ID>");
             const bool inlineIds = SceneDocument::HasInlineIds(body);
-            const auto side = hasId ? m_sideFileBodies.find(id.Str()) : m_sideFileBodies.end();
+            const auto side = hasId ? m_sideFileBodies.find(Utf8Bytes(id)) : m_sideFileBodies.end();
             if (hasId)
-                seen.insert(id.Str());
+                seen.insert(Utf8Bytes(id));
             if (inlineIds && side != m_sideFileBodies.end()) {
                 Part(label, {false, "persistent ids both inline and in " + side->second +
                                         "; a reader takes one form or mixes both"});

@@ -59,13 +59,14 @@ void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
         const QEL::PersistentIdSetSet& lists = map.PersistentID(dataId);
         json.BeginObject(true);
         json.Key("dataId");
-        json.String(dataId.Str());
+        json.String(Utf8Bytes(dataId));
         json.Key("persistentIds");
         json.BeginArray();
-        for (const QEL::PersistentIdSet& list : lists) {
+        for (std::size_t l = 0; l < lists.Size(); ++l) {
+            const QEL::PersistentIdSet& list = lists[l];
             json.BeginArray();
-            for (int id : list)
-                json.Int(id);
+            for (std::size_t k = 0; k < list.Size(); ++k)
+                json.Int(list[k]);
             json.EndArray();
         }
         json.EndArray();
@@ -130,7 +131,7 @@ int RunIds(const std::vector<std::string>& args)
         json.Key("id");
         QEL::UTF8String id;
         if (QEL::XMLUtils::GetNodeAttribute(element, idName.unicodeForm(), id))
-            json.String(id.Str());
+            json.String(Utf8Bytes(id));
         else
             json.Null();
         WriteEntries(json, map);
@@ -190,8 +191,8 @@ int RunIds(const std::vector<std::string>& args)
         // The library reads the very file that was checked, not whatever the
         // path names by now.
         std::map<QEL::UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
-        const bool loaded =
-            reader.LoadSubObjectPersistentIds(QEL::UTF16String(QEL::UTF8String(link.file->SameFilePath())), maps);
+        const bool loaded = reader.LoadSubObjectPersistentIds(
+            QEL::UTF16String(QEL::UTF8String(link.file->SameFilePath().c_str())), maps);
         std::vector<std::unique_ptr<QEL::EditableDataIdToPersistentIdMap>> owned;
         for (auto& entry : maps)
             owned.emplace_back(entry.second);
@@ -209,7 +210,7 @@ int RunIds(const std::vector<std::string>& args)
                 break;
             json.BeginObject();
             json.Key("bodyId");
-            json.String(entry.first.Str());
+            json.String(Utf8Bytes(entry.first));
             WriteEntries(json, *entry.second);
             json.EndObject();
         }

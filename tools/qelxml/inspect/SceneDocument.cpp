@@ -102,7 +102,7 @@ bool LooksLikeXml(std::FILE* file)
 
 SceneDocument::SceneDocument(const std::string& path, const DocumentLimits& limits)
     : m_path(path),
-      m_path16(QEL::UTF8String(path)),
+      m_path16(QEL::UTF8String(path.c_str())),
       m_limits(limits)
 {}
 
@@ -185,7 +185,7 @@ SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
         link.error = "no Path attribute";
         return link;
     }
-    link.written = written.Str();
+    link.written = Utf8Bytes(written);
     link.path = Narrow(QEL::XMLUtils::GetFilePath(info, m_path16));
     QEL::UTF16String inside;
     if (!QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, m_path16, inside)) {

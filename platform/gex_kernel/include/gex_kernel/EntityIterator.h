@@ -4,65 +4,52 @@
 #include <cstddef>
 
 #include "gex_kernel/Entity.h"
+#include "gex_kernel/GexKernelExport.h"
 
 namespace GEX {
 
+/// Made from a body, stands on its first child; ++ moves on; the conversion
+/// gives the current child; once every child has been visited it compares
+/// equal (==) to the default-made iterator. The current edge may be null.
 template <typename Owner, typename Child>
-struct entity_children;
+class entity_iterator;
 
 template <>
-struct entity_children<BODY, FACE> {
-    static std::size_t count(const BODY* body) { return body->FaceCount(); }
-    static FACE* at(const BODY* body, std::size_t i) { return body->FaceAt(i); }
-};
-
-template <>
-struct entity_children<BODY, EDGE> {
-    static std::size_t count(const BODY* body) { return body->EdgeCount(); }
-    static EDGE* at(const BODY* body, std::size_t i) { return body->EdgeAt(i); }
-};
-
-/// Made from a body, stands on its first child; ++ moves on; once every
-/// child has been visited it equals the default-made (end) iterator. A body
-/// without children, and a null body, give the end iterator at once. The
-/// body must outlive the walk and keep its children meanwhile.
-template <typename Owner, typename Child>
-class entity_iterator {
+class GEX_KERNEL_EXPORT entity_iterator<BODY, FACE> {
 public:
-    entity_iterator() = default;
-    explicit entity_iterator(const Owner* owner) : m_owner(owner)
-    {
-        if (!m_owner || entity_children<Owner, Child>::count(m_owner) == 0)
-            m_owner = nullptr;
-    }
+    entity_iterator();
+    explicit entity_iterator(const BODY* body);
 
-    /// The current child (may be null for an empty slot); null at the end.
-    operator Child*() const { return m_owner ? entity_children<Owner, Child>::at(m_owner, m_index) : nullptr; }
-
-    entity_iterator& operator++()
-    {
-        if (m_owner && ++m_index >= entity_children<Owner, Child>::count(m_owner)) {
-            m_owner = nullptr;
-            m_index = 0;
-        }
-        return *this;
-    }
-    entity_iterator operator++(int)
-    {
-        entity_iterator before = *this;
-        ++*this;
-        return before;
-    }
+    entity_iterator& operator++();
+    operator FACE*() const;  // NOLINT(google-explicit-constructor)
 
     friend bool operator==(const entity_iterator& a, const entity_iterator& b)
     {
-        return a.m_owner == b.m_owner && a.m_index == b.m_index;
+        return a.m_body == b.m_body && a.m_index == b.m_index;
     }
-    friend bool operator!=(const entity_iterator& a, const entity_iterator& b) { return !(a == b); }
 
 private:
-    const Owner* m_owner = nullptr;
-    std::size_t m_index = 0;
+    const BODY* m_body;
+    std::size_t m_index;
+};
+
+template <>
+class GEX_KERNEL_EXPORT entity_iterator<BODY, EDGE> {
+public:
+    entity_iterator();
+    explicit entity_iterator(const BODY* body);
+
+    entity_iterator& operator++();
+    operator EDGE*() const;  // NOLINT(google-explicit-constructor)
+
+    friend bool operator==(const entity_iterator& a, const entity_iterator& b)
+    {
+        return a.m_body == b.m_body && a.m_index == b.m_index;
+    }
+
+private:
+    const BODY* m_body;
+    std::size_t m_index;
 };
 
 }  // namespace GEX

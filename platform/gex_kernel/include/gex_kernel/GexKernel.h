@@ -1,7 +1,6 @@
 // The whole kernel interface.
 #pragma once
 
-#include "gex_kernel/BodyBuilder.h"
 #include "gex_kernel/Entity.h"
 #include "gex_kernel/EntityIterator.h"
 #include "gex_kernel/GexArray.h"

@@ -76,10 +76,6 @@ enum CustomPropertyTypeEnum : int {
 };
 
 /// Which snapshot of an object a change key is asked for.
-enum SnapshotVersionEnum : int {
-    kSnapshotVersion_Current = 0,
-    kSnapshotVersion_Previous,
-    kSnapshotVersion_Original,
-};
+enum SnapshotVersionEnum : int {};
 
 }  // namespace QEL

@@ -1,21 +1,23 @@
 // Exceptions of the framework.
 #pragma once
 
-#include <exception>
-
 #include "qel_api/QelApiExport.h"
 #include "qel_api/UTF8String.h"
 
 namespace QEL {
 
-class QEL_API_EXPORT Exception : public std::exception {
+namespace StandIn {
+class Access;
+}
+
+class QEL_API_EXPORT Exception {
 public:
     explicit Exception(const UTF8String& message);
-    ~Exception() override;
-    const UTF8String& Message() const { return m_message; }
-    const char* what() const noexcept override;
+    virtual ~Exception();
 
 private:
+    // The stand-in's model-building functions read the message.
+    friend class StandIn::Access;
     UTF8String m_message;
 };
 

@@ -1,29 +1,23 @@
 // Extension data an application attaches to an object, keyed by type id.
 #pragma once
 
-#include <utility>
-
 #include "qel_api/UTF8String.h"
 
 namespace QEL {
 
+namespace StandIn {
+class Access;
+}
+
 class ExtensionDataContent {
 public:
     ExtensionDataContent() = default;
-    ExtensionDataContent(UTF8String typeId, UTF8String content)
-        : m_typeId(std::move(typeId)),
-          m_content(std::move(content))
-    {}
 
     const UTF8String& TypeId() const { return m_typeId; }
-    const UTF8String& Content() const { return m_content; }
-
-    friend bool operator==(const ExtensionDataContent& a, const ExtensionDataContent& b)
-    {
-        return a.m_typeId == b.m_typeId && a.m_content == b.m_content;
-    }
 
 private:
+    // The stand-in's model-building functions make and read contents.
+    friend class StandIn::Access;
     UTF8String m_typeId;
     UTF8String m_content;
 };

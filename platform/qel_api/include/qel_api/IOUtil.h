@@ -26,8 +26,8 @@ public:
     FilePtr(const FilePtr&) = delete;
     FilePtr& operator=(const FilePtr&) = delete;
 
+    /// The open stream, or null when the file could not be opened.
     operator std::FILE*() const { return m_file; }  // NOLINT(google-explicit-constructor)
-    std::FILE* Get() const { return m_file; }
 
 private:
     std::FILE* m_file;

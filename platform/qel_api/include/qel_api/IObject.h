@@ -11,8 +11,8 @@ namespace QEL {
 
 class ObjectVisitor;
 
-/// Base implementations answer "not specified" and leave out-arguments
-/// untouched; Id and Label are the implementer's.
+/// Id and Label are the implementer's; what the base's other queries answer
+/// is the framework's own.
 class QEL_API_EXPORT IObject {
 public:
     virtual ~IObject();

@@ -6,8 +6,7 @@
 
 namespace QEL {
 
-/// Every value query of the base answers kIsValueSpecified_No and leaves
-/// its out-argument untouched.
+/// What the base's value queries answer is the framework's own.
 class QEL_API_EXPORT IRenderStyle : public IObject {
 public:
     enum ShadingModelType : int {

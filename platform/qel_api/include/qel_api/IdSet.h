@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "qel_api/UTF8String.h"
@@ -10,25 +9,18 @@
 namespace QEL {
 
 /// A list in insertion order; the common shape of the framework's id sets.
+/// A list is read back by position: Size() and operator[], which is all a
+/// caller may rely on (no iteration, comparison or in-place change).
 template <typename T>
 class IdList {
 public:
     IdList() = default;
-    IdList(std::initializer_list<T> items) : m_items(items) {}
 
     std::size_t Size() const { return m_items.size(); }
-    bool IsEmpty() const { return m_items.empty(); }
+    /// The i-th element, i below Size().
     const T& operator[](std::size_t i) const { return m_items[i]; }
+    /// Appends a copy of `item`.
     void Add(const T& item) { m_items.push_back(item); }
-    void Add(T&& item) { m_items.push_back(std::move(item)); }
-    void Reserve(std::size_t n) { m_items.reserve(n); }
-    void Clear() { m_items.clear(); }
-
-    typename std::vector<T>::const_iterator begin() const { return m_items.begin(); }
-    typename std::vector<T>::const_iterator end() const { return m_items.end(); }
-
-    friend bool operator==(const IdList& a, const IdList& b) { return a.m_items == b.m_items; }
-    friend bool operator!=(const IdList& a, const IdList& b) { return a.m_items != b.m_items; }
 
 private:
     std::vector<T> m_items;

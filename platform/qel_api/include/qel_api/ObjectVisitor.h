@@ -5,16 +5,10 @@
 
 namespace QEL {
 
-class IObject;
-class IRenderStyle;
-class IBrep;
-
+/// What an object's AcceptVisitor is given.
 class QEL_API_EXPORT ObjectVisitor {
 public:
     virtual ~ObjectVisitor();
-    virtual void VisitObject(IObject* object);
-    virtual void VisitRenderStyle(IRenderStyle* style);
-    virtual void VisitBrep(IBrep* brep);
 };
 
 }  // namespace QEL

@@ -10,6 +10,10 @@ namespace QEL {
 
 class UTF16String;
 
+namespace StandIn {
+class Access;
+}
+
 /// A string of UTF-8 bytes. Positions and lengths are byte offsets and
 /// byte counts, handled as 32-bit signed values (-1 means "not found").
 class QEL_API_EXPORT UTF8String {
@@ -17,8 +21,6 @@ public:
     UTF8String() = default;
     /// Stores the bytes unchanged up to the terminating zero; null gives "".
     UTF8String(const char* text);  // NOLINT(google-explicit-constructor)
-    UTF8String(const char* bytes, std::size_t count);
-    explicit UTF8String(std::string text) : m_text(std::move(text)) {}
     /// UTF-16 to UTF-8; unpaired surrogates become U+FFFD.
     explicit UTF8String(const UTF16String& text);
 
@@ -32,20 +34,18 @@ public:
     bool IsEmpty() const { return m_text.empty(); }
 
     /// First position of `what` at or after `start`, or -1.
-    int Find(const UTF8String& what, int start = 0) const;
+    int Find(const UTF8String& what, int start) const;
     /// Up to `count` bytes from `start`; a negative count takes the rest.
-    UTF8String Substr(int start, int count = -1) const;
+    UTF8String Substr(int start, int count) const;
     /// Removes leading and trailing `ch` in place.
-    UTF8String& Trim(char ch = ' ');
-    UTF8String& Append(const UTF8String& tail);
-
-    const std::string& Str() const { return m_text; }
+    UTF8String& Trim(char ch);
 
     friend bool operator<(const UTF8String& a, const UTF8String& b) { return a.m_text < b.m_text; }
     friend bool operator==(const UTF8String& a, const UTF8String& b) { return a.m_text == b.m_text; }
-    friend bool operator!=(const UTF8String& a, const UTF8String& b) { return a.m_text != b.m_text; }
 
 private:
+    // The stand-in's model-building functions make and read any bytes.
+    friend class StandIn::Access;
     std::string m_text;
 };
 

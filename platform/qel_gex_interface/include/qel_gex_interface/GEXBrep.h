@@ -5,6 +5,7 @@
 
 #include <gex_kernel/Entity.h>
 #include <qel_api/DataIdToPersistentIdMap.h>
+#include <qel_api/Enums.h>
 #include <qel_api/IBrep.h>
 #include <qel_api/ISubEntityStyles.h>
 #include <qel_api/IdSet.h>
@@ -16,16 +17,12 @@
 
 namespace QEL {
 
-/// Kernel data of a GEXBrep, for applications that know the kernel.
-class QEL_GEX_INTERFACE_EXPORT GEXBodyData : public IBodyData {
-public:
-    explicit GEXBodyData(BODY* body) : m_body(body) {}
-    ~GEXBodyData() override;
-    BODY* Body() const { return m_body; }
+namespace StandIn {
+class BrepAccess;
+}
 
-private:
-    BODY* m_body;
-};
+class GEXBodyData;
+class DetachableGEXBrep;
 
 /// A complete IBrep over a kernel BODY.
 ///
@@ -110,14 +107,14 @@ public:
 
     /// Stores the version persistent id; an empty value clears it.
     void SetVersionPersistentId(const UTF8String& id);
-    /// What the last SetVersionPersistentId passed (empty before any).
-    const UTF8String& ReceivedVersionPersistentId() const { return m_versionPersistentId; }
 
-protected:
+private:
+    friend class DetachableGEXBrep;
+    // The stand-in's probes read what the B-rep was given.
+    friend class StandIn::BrepAccess;
     /// Gives up the body without deleting it; returns it (null when none).
     BODY* ReleaseBody();
 
-private:
     struct OptionalUnit {
         bool set = false;
         UnitTypeEnum unit = kUnitType_NULL;

@@ -213,7 +213,7 @@ std::vector<Expected> ReadManifest()
 
 QEL::UTF16String U16(const std::string& path)
 {
-    return QEL::UTF16String(QEL::UTF8String(path));
+    return QEL::UTF16String(QEL::UTF8String(path.c_str()));
 }
 
 // The library's reading of one file: its result and the entries it kept.

@@ -283,7 +283,7 @@ TEST(InputFileTest, ASecondReaderReadsTheFileOpenedFirst)
 
     std::map<UTF8String, QEL::EditableDataIdToPersistentIdMap*> maps;
     EXPECT_TRUE(QEL::SubObjectPersistentIdReader().LoadSubObjectPersistentIds(
-        UTF16String(UTF8String(held.SameFilePath())), maps));
+        UTF16String(UTF8String(held.SameFilePath().c_str())), maps));
     EXPECT_EQ(maps.size(), 1u);
     EXPECT_EQ(maps.count(UTF8String("B1")), 1u);
     for (auto& entry : maps)

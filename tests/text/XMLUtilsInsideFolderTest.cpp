@@ -232,12 +232,13 @@ TEST_F(InsideFolderTest, PathsWithoutAFileSystemNameAreRefused)
     // document names no file, so nothing is beside it.
     for (const qeltest::XmlString& name :
          {qeltest::XmlString(QEL_XML("/scene\xDC00.xml")), qeltest::XmlString(QEL_XML("/scene\xD800.xml"))}) {
-        EXPECT_FALSE(XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(folder + name), result));
+        EXPECT_FALSE(
+            XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String((folder + name).c_str()), result));
         EXPECT_EQ(result, UTF16String(UTF8String("untouched")));
     }
     // The same "Path" from a document with a sound name is inside.
-    EXPECT_TRUE(
-        XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(folder + QEL_XML("/scene.xml")), result));
+    EXPECT_TRUE(XMLUtils::GetFilePathInsideDocumentFolder(
+        doc.Root(), UTF16String((folder + QEL_XML("/scene.xml")).c_str()), result));
 }
 
 // An empty document path names no document, and so no folder: not the
@@ -249,14 +250,14 @@ TEST_F(InsideFolderTest, AnEmptyDocumentPathIsRefused)
     ParsedDocument doc("<Info Path='model.qelid'/>");
     UTF16String result(UTF8String("untouched"));
     const bool empty = XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(), result);
-    const std::string untouched = UTF8String(result).Str();
+    const std::string untouched = std::string(UTF8String(result).Value());
     const bool named =
         XMLUtils::GetFilePathInsideDocumentFolder(doc.Root(), UTF16String(UTF8String("scene.xml")), result);
     fs::current_path(before);
     EXPECT_FALSE(empty);
     EXPECT_EQ(untouched, "untouched");
     EXPECT_TRUE(named);
-    EXPECT_EQ(UTF8String(result).Str(), Native(m_folder + "/model.qelid"));
+    EXPECT_EQ(std::string(UTF8String(result).Value()), Native(m_folder + "/model.qelid"));
 }
 
 TEST_F(InsideFolderTest, DocumentsGivenRelativeOrInAFolderThatIsNot)

@@ -41,7 +41,7 @@ using Failure = LoadedDocument::Failure;
 
 UTF16String U16(const std::string& path)
 {
-    return UTF16String(UTF8String(path));
+    return UTF16String(UTF8String(path.c_str()));
 }
 
 void WriteText(const std::string& path, const std::string& text)

@@ -31,7 +31,7 @@ std::string Utf8(const XMLCh* text)
 {
     if (!text)
         return std::string();
-    return UTF8String(UTF16String(reinterpret_cast<const UTF16String::Unit*>(text))).Value();
+    return UTF8String(UTF16String(text)).Value();
 }
 
 // Thrown out of the scanner when a document is refused.

@@ -80,7 +80,7 @@ int RunDemo(const std::vector<std::string>& args)
         return FileError(context.dir, "cannot make the folder: " + ec.message());
     const bool sound = RunTranslatorDemo(context);
     if (!sections)
-        return sound ? kExitOk : kExitFileError;
+        return sound ? kExitOk : kExitDifferent;
 
     // The walk-throughs write files of their own: a folder apart keeps the
     // run's document and side files as the run left them.
@@ -101,7 +101,7 @@ int RunDemo(const std::vector<std::string>& args)
     const bool idsSound = DemoPersistentIds(walkThrough);
     const bool materialsSound = DemoMaterialFiles(walkThrough);
     DemoModelObjects(walkThrough);
-    return sound && idsSound && materialsSound ? kExitOk : kExitFileError;
+    return sound && idsSound && materialsSound ? kExitOk : kExitDifferent;
 }
 
 }  // namespace qelxml

@@ -35,6 +35,13 @@ struct RunOptions {
     /// program starts, as when `| head` has gone; SIGPIPE has its default
     /// action, as under a shell. `out` stays empty.
     bool closedPipe = false;
+    /// Standard error is a pseudo-terminal (POSIX only), whose output the
+    /// result's `err` holds as the terminal got it (line ends as "\r\n").
+    bool errorTerminal = false;
+    /// With `inputGiven`, standard input is a file holding `input` (perhaps
+    /// nothing); else it is the test's own.
+    std::string input;
+    bool inputGiven = false;
 };
 
 /// Runs qelxml with `args` and collects its exit status, standard output

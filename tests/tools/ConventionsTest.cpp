@@ -114,21 +114,11 @@ TEST(QelxmlConventions, TopLevelUsageNamesEveryOptionOfEveryCommand)
         EXPECT_NE(top.out.find(std::string("\n  ") + command + " ["), std::string::npos) << top.out;
         const ToolResult own = RunQelxml({command, "--help"});
         // Every option the command's help tells of, in its usage lines and
-        // option list: "--name" and "-x".
-        std::size_t options = 0;
-        for (std::size_t at = own.out.find('-'); at != std::string::npos; at = own.out.find('-', at + 1)) {
-            const bool starts = at == 0 || own.out[at - 1] == ' ' || own.out[at - 1] == '[' || own.out[at - 1] == '|';
-            std::size_t end = at + 1;
-            while (end < own.out.size() &&
-                   (std::isalnum(static_cast<unsigned char>(own.out[end])) || own.out[end] == '-'))
-                ++end;
-            const std::string option = own.out.substr(at, end - at);
-            if (!starts || option.size() < 2 || option == "--" || std::isdigit(static_cast<unsigned char>(option[1])))
-                continue;
-            ++options;
+        // option list.
+        const std::vector<std::string> options = OptionsIn(own.out);
+        for (const std::string& option : options)
             EXPECT_NE(top.out.find(option), std::string::npos) << command << " " << option;
-        }
-        EXPECT_GT(options, 0u);
+        EXPECT_FALSE(options.empty());
     }
     EXPECT_NE(top.out.find("--max-nodes N"), std::string::npos) << "check's LIMITS";
 }

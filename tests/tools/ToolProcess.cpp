@@ -10,6 +10,8 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -32,6 +34,26 @@ std::string ReadText(const std::string& path)
 }
 
 }  // namespace
+
+std::vector<std::string> OptionsIn(const std::string& text)
+{
+    std::vector<std::string> options;
+    for (std::size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1)) {
+        const char before = at == 0 ? '\n' : text[at - 1];
+        if (before != ' ' && before != '[' && before != '|' && before != '(' && before != '\n')
+            continue;
+        std::size_t end = at + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            ++end;
+        const std::string option = text.substr(at, end - at);
+        if (option.size() < 2 || option == "--" || std::isdigit(static_cast<unsigned char>(option[1])) ||
+            option.back() == '-')
+            continue;
+        if (std::find(options.begin(), options.end(), option) == options.end())
+            options.push_back(option);
+    }
+    return options;
+}
 
 std::string ToolData(const std::string& name)
 {

@@ -58,6 +58,11 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
 std::wstring Utf16(const std::string& text);
 #endif
 
+/// The options a help text or manual tells of, in order, each once: every
+/// "--name" and "-x" that starts a word (after a space, '[', '|', '(' or a
+/// line start), not "--" alone nor a negative number.
+std::vector<std::string> OptionsIn(const std::string& text);
+
 /// Path of the golden file `name`, relative to tests/data.
 std::string ToolData(const std::string& name);
 

@@ -49,6 +49,31 @@ Bytes MaterialFile(const std::vector<std::vector<std::string>>& records)
     return file;
 }
 
+// A ".qelid" file of bodies, each an id and entries of a data id and its
+// id lists.
+using Lists = std::vector<std::vector<std::int64_t>>;
+using Entries = std::vector<std::pair<std::string, Lists>>;
+Bytes IdsFile(const std::vector<std::pair<std::string, Entries>>& bodies)
+{
+    const bool flag = LittleEndianFileFlag();
+    Bytes file;
+    PutU64(file, bodies.size(), flag);
+    for (const auto& body : bodies) {
+        PutText(file, body.first, flag);
+        PutU64(file, body.second.size(), flag);
+        for (const auto& entry : body.second) {
+            PutText(file, entry.first, flag);
+            PutU64(file, entry.second.size(), flag);
+            for (const std::vector<std::int64_t>& list : entry.second) {
+                PutU64(file, list.size(), flag);
+                for (std::int64_t id : list)
+                    PutU64(file, static_cast<std::uint64_t>(id), flag);
+            }
+        }
+    }
+    return file;
+}
+
 // The demo's scene written twice, into the folders a and b.
 class DiffTest : public ::testing::Test {
 protected:
@@ -184,7 +209,11 @@ TEST_F(DiffTest, TroubleIsExitTwoAndNamesTheFile)
     ToolResult r = Diff();
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "qelxml: B: b/scene.qelid: damaged at offset 26: data id length 7 exceeds the 6 bytes left\n");
+    // The side file as the document's "Path" names it, joined to its folder.
+    const std::string damage = "scene.qelid: damaged at offset 26: data id length 7 exceeds the 6 bytes left\n";
+    EXPECT_EQ(r.err.rfind("qelxml: B: b", 0), 0u) << r.err;
+    ASSERT_GE(r.err.size(), damage.size());
+    EXPECT_EQ(r.err.substr(r.err.size() - damage.size()), damage) << r.err;
 
     r = RunQelxml({"diff", "a/scene.xml", "missing/scene.xml"}, m_dir.Path());
     EXPECT_EQ(r.status, 2);
@@ -230,6 +259,25 @@ TEST(QelxmlDiff, TwoSideFilesOfOneKind)
     WriteBytes(dir.File("one.qelid"), golden);
     r = RunQelxml({"diff", "one.qelid", ToolData("persistent_ids/one_body.qelid")}, dir.Path());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
+    // What the reader makes of a body: the first record of a body id, a
+    // later entry of a data id replacing the lists of the first, empty id
+    // lists dropped, entries without lists left out, ids as their low 32
+    // bits.
+    WriteBytes(
+        dir.File("raw.qelid"),
+        IdsFile({{"B1",
+                  {{"S1", {{1}}}, {"S2", {{}, {3}}}, {"S3", {}}, {"S1", {{2}}}, {"S4", {{std::int64_t{0x100000005}}}}}},
+                 {"B1", {{"S9", {{9}}}}}}));
+    WriteBytes(dir.File("read.qelid"), IdsFile({{"B1", {{"S1", {{2}}}, {"S2", {{3}}}, {"S4", {{5}}}}}}));
+    r = RunQelxml({"diff", "raw.qelid", "read.qelid"}, dir.Path());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    WriteBytes(dir.File("other.qelid"), IdsFile({{"B1", {{"S1", {{1}}}, {"S2", {{3}}}, {"S5", {{5}}}}}}));
+    r = RunQelxml({"diff", "raw.qelid", "other.qelid"}, dir.Path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "body B1, sub-object S1: ids [2] / [1]\n"
+                     "only in A: body B1, sub-object S4\n"
+                     "only in B: body B1, sub-object S5\n");
+
     WriteBytes(dir.File("none.qelid"), Bytes(8, 0));
     r = RunQelxml({"diff", "one.qelid", "none.qelid"}, dir.Path());
     EXPECT_EQ(r.status, 1);

@@ -396,7 +396,7 @@ TEST(QelxmlDump, TheLimitStopsBetweenIdLists)
 
 // --data hex under --max-output: a data string the limit cuts is marked
 // "truncated" on its own record, with the offset of the first byte not
-// shown, and the dump ends there with exit status 1.
+// shown, and the dump ends there with exit status 2.
 TEST(QelxmlDump, CutDataStringsAreMarkedOnTheirRecord)
 {
     const Bytes golden = ReadBytes(ToolData("demo/scene.qelkorvane"));  // M1: 7 data bytes at 60, M2: 9 at 104

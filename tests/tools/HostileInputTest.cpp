@@ -150,7 +150,7 @@ std::vector<std::uint8_t> ReadRaw(const std::string& path)
 
 // Such a name would be opened by its bytes while its side files go by a
 // U+FFFD form that names a sibling folder: refused, said in escaped form,
-// exit status 1, for every command, and nothing is written.
+// exit status 2, for every command, and nothing is written.
 TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
 {
     const std::string raw = m_dir.File(kRawName);

@@ -283,6 +283,16 @@ TEST(QelxmlScripting, DumpTakesSeveralFiles)
     r = RunQelxml({"ids", "--json", "-q", ToolData("demo/scene.xml")}, dir.Path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
+
+    r = RunQelxml({"demo", "-q", "--sections", "quiet"}, dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(boost::filesystem::exists(dir.File("quiet/sections"))) << "the run is the same, unseen";
+    r = RunQelxml({"demo", "--json", "json"}, dir.Path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string error;
+    EXPECT_TRUE(IsValidJson(r.out, error)) << error << "\n" << r.out;
+    EXPECT_EQ(r.out, "{\"folder\": \"json\", \"document\": \"json/scene.xml\", \"sound\": true}\n");
 }
 
 // --progress asks for it on any standard error; nothing of it reaches

@@ -221,13 +221,13 @@ TEST_F(HostileInputTest, ControlBytesInNamesAndTextsAreEscaped)
         if (made)
             WriteBytes(File(forged.name), {1, 2, 3});
         const ToolResult check = RunQelxml({"check", forged.name}, m_scene);
-        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(check.status, made ? 1 : 2) << "damage, or a name that cannot be opened";
         EXPECT_EQ(
             check.out.rfind(std::string(forged.shown) + ": " + forged.verdict + (made ? " at offset 0: " : ""), 0), 0u)
             << check.out;
         ExpectNoControlBytes(check.out);
         const ToolResult dump = RunQelxml({"dump", forged.name}, m_scene);
-        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.status, made ? 1 : 2);
         EXPECT_EQ(dump.err.rfind(std::string("qelxml: ") + forged.shown + ": " + forged.verdict, 0), 0u) << dump.err;
         ExpectNoControlBytes(dump.err);
         ExpectNoControlBytes(dump.out);  // JSON escapes on its own

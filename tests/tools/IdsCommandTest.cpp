@@ -303,7 +303,7 @@ TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
     for (const std::vector<std::string>& args : devices) {
         SCOPED_TRACE(args[1]);
         const ToolResult r = RunQelxml(args, dir.Path());
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("qelxml: " + args[1] + ": cannot open: ", 0), 0u) << r.err;
     }

@@ -280,7 +280,10 @@ TEST(QelxmlScripting, DumpTakesSeveralFiles)
     r = RunQelxml({"dump", "-q", "a.qelid"}, dir.Path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    r = RunQelxml({"ids", "--json", "-q", ToolData("demo/scene.xml")}, dir.Path());
+    boost::filesystem::create_directory(dir.File("demo"));
+    for (const char* name : {"scene.xml", "scene.qelid", "scene.qelkorvane", "scene.qelkorvaneblob"})
+        boost::filesystem::copy_file(ToolData(std::string("demo/") + name), dir.File(std::string("demo/") + name));
+    r = RunQelxml({"ids", "--json", "-q", "scene.xml"}, dir.File("demo"));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
 

@@ -13,6 +13,7 @@
 
 #include "FuzzSupport.h"
 #include "inspect/CheckCommand.h"
+#include "inspect/DiffCommand.h"
 #include "inspect/DumpCommand.h"
 #include "inspect/IdsCommand.h"
 #include "tests/tools/JsonValidator.h"
@@ -76,17 +77,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     for (const char* format : {"qelid", "qelkorvane"}) {
         const Outcome dump = Run(qelxml::RunDump, {"--format", format, "--data", "hex", paths[1]});
-        QEL_FUZZ_CHECK(dump.status == 0 || dump.status == 1);
+        QEL_FUZZ_CHECK(dump.status == 0 || dump.status == 1 || dump.status == 2);
         QEL_FUZZ_CHECK(!dump.out.empty());
         ExpectJson(dump);
     }
 
     const Outcome ids = Run(qelxml::RunIds, {paths[0]});
-    QEL_FUZZ_CHECK(ids.status == 0 || ids.status == 1);
+    QEL_FUZZ_CHECK(ids.status == 0 || ids.status == 1 || ids.status == 2);
     ExpectJson(ids);
 
     const Outcome check = Run(qelxml::RunCheck, paths);
-    QEL_FUZZ_CHECK(check.status == 0 || check.status == 1);
+    QEL_FUZZ_CHECK(check.status == 0 || check.status == 1 || check.status == 2);
     // One line per file, in order, each starting with its path; a scene's
     // parts follow its line, indented.
     std::size_t file = 0;
@@ -105,5 +106,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     QEL_FUZZ_CHECK(file == paths.size());
+
+    // Whatever a file holds, it means what it means: compared with itself
+    // it is equal, unless it cannot be read (a damaged side file, a
+    // document that does not parse).
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Outcome same = Run(qelxml::RunDiff, {"--json", paths[i], paths[i]});
+        QEL_FUZZ_CHECK(same.status == 0 || same.status == 2);
+        QEL_FUZZ_CHECK(same.out.empty());
+    }
     return 0;
 }

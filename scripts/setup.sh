@@ -43,6 +43,7 @@ if [ "$demo" = 0 ]; then
         libgtest-dev libgmock-dev libbenchmark-dev
         clang clang-format libclang-rt-14-dev
         valgrind locales
+        man-db groff-base
     )
 fi
 if [ "$s390x" = 1 ]; then

@@ -28,7 +28,7 @@ TEST(QelxmlCheck, OneLinePerFileInTheOrderGiven)
     EXPECT_EQ(r.err, "");
 
     r = RunQelxml({"check", "c.qelid", "a.qelid", "missing.qelkorvane"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a file that cannot be opened is trouble, beyond the damage";
     EXPECT_EQ(r.out, "c.qelid: damaged at offset 36: file ends inside the list count (8 bytes needed, 4 bytes left)\n"
                      "a.qelid: ok (qelid, 1 body, 1 entry, 1 id list, 2 ids)\n"
                      "missing.qelkorvane: cannot open: No such file or directory\n");

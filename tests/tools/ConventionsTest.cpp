@@ -1,6 +1,8 @@
 // Command-line conventions shared by every qelxml command.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <boost/filesystem/operations.hpp>
 
 #include "tests/support/TempDir.h"
@@ -20,8 +22,18 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
     const std::vector<UsageCase> cases = {
         {{}, "no command given"},
         {{"frobnicate"}, "unknown command 'frobnicate'"},
-        {{"dump"}, "dump takes exactly one file"},
-        {{"dump", golden, golden}, "dump takes exactly one file"},
+        {{"dump"}, "dump needs at least one file"},
+        {{"dump", golden, "scene.bin"}, "cannot tell the format of scene.bin from its extension"},
+        {{"dump", "-"}, "standard input (-) needs --format qelid or --format qelkorvane"},
+        {{"check", "-"}, "standard input (-) needs --format qelid or --format qelkorvane"},
+        {{"check", "--format", "qelid", "-", "-"}, "standard input (-) can be named once"},
+        {{"diff"}, "diff takes two files, A and B"},
+        {{"diff", "a.xml"}, "diff takes two files, A and B"},
+        {{"diff", "a.xml", "b.xml", "c.xml"}, "diff takes two files, A and B"},
+        {{"diff", "a.xml", golden}, "are files of different kinds (scene, qelid)"},
+        {{"diff", "a.txt", "b.txt"}, "cannot tell the kind of a.txt"},
+        {{"diff", "--format", "xml", "a", "b"}, "unknown format xml"},
+        {{"diff", "--max-nodes", "many", "a.xml", "b.xml"}, "--max-nodes takes a number"},
         {{"dump", "--bogus", golden}, "unknown option --bogus"},
         {{"dump", golden, "--format"}, "option --format needs a value"},
         {{"dump", "--format", "xml", golden}, "unknown format xml"},
@@ -50,8 +62,8 @@ TEST(QelxmlConventions, UsageErrorsExitTwoOnStandardErrorOnly)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         // One line, which points to the help of the command it is about.
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
-        const bool command = !c.args.empty() &&
-                             (c.args[0] == "demo" || c.args[0] == "dump" || c.args[0] == "check" || c.args[0] == "ids");
+        const bool command = !c.args.empty() && (c.args[0] == "demo" || c.args[0] == "dump" || c.args[0] == "check" ||
+                                                 c.args[0] == "ids" || c.args[0] == "diff");
         const std::string help = command ? "'qelxml " + c.args[0] + " --help'" : "'qelxml --help'";
         EXPECT_NE(r.err.find("; see " + help + "\n"), std::string::npos) << r.err;
     }
@@ -64,7 +76,8 @@ TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
         {{"help"}, "usage: qelxml <command>"},        {{"dump", "--help"}, "usage: qelxml dump"},
         {{"check", "--help"}, "usage: qelxml check"}, {{"ids", "--help"}, "usage: qelxml ids"},
         {{"demo", "--help"}, "usage: qelxml demo"},   {{"help", "dump"}, "usage: qelxml dump"},
-        {{"help", "demo"}, "usage: qelxml demo"},
+        {{"help", "demo"}, "usage: qelxml demo"},     {{"diff", "--help"}, "usage: qelxml diff"},
+        {{"help", "diff"}, "usage: qelxml diff"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.first.back());
@@ -80,6 +93,7 @@ TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
                                                                                       {"dump", "--version"},
                                                                                       {"check", "--version"},
                                                                                       {"ids", "--version"},
+                                                                                      {"diff", "--version"},
                                                                                       {"demo", "--version"}}) {
         SCOPED_TRACE(args.front());
         const ToolResult version = RunQelxml(args);
@@ -89,25 +103,40 @@ TEST(QelxmlConventions, HelpAndVersionGoToStandardOutput)
     }
 }
 
-TEST(QelxmlConventions, TopLevelUsageNamesEveryCommandForm)
+// The tool's own help names every option of every command, so that one
+// page tells all of it.
+TEST(QelxmlConventions, TopLevelUsageNamesEveryOptionOfEveryCommand)
 {
-    const ToolResult r = RunQelxml({"--help"});
-    for (const char* form : {"demo [--sections] [DIR]", "dump [--format F] [--data hex] [--max-output BYTES] FILE",
-                             "check [--format F] [--json] FILE...", "ids [--max-output BYTES] DOCUMENT.xml"})
-        EXPECT_NE(r.out.find(form), std::string::npos) << form << "\n" << r.out;
+    const ToolResult top = RunQelxml({"--help"});
+    ASSERT_EQ(top.status, 0);
+    for (const char* command : {"demo", "dump", "check", "ids", "diff"}) {
+        SCOPED_TRACE(command);
+        EXPECT_NE(top.out.find(std::string("\n  ") + command + " ["), std::string::npos) << top.out;
+        const ToolResult own = RunQelxml({command, "--help"});
+        // Every option the command's help tells of, in its usage lines and
+        // option list.
+        const std::vector<std::string> options = OptionsIn(own.out);
+        for (const std::string& option : options)
+            EXPECT_NE(top.out.find(option), std::string::npos) << command << " " << option;
+        EXPECT_FALSE(options.empty());
+    }
+    EXPECT_NE(top.out.find("--max-nodes N"), std::string::npos) << "check's LIMITS";
 }
 
 // Nothing the tool prints may be lost without the exit status saying so:
 // standard output a full device (POSIX only: Windows has none) or a file
 // opened for reading only, where every write fails.
-TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
+TEST(QelxmlConventions, FailedWritesToStandardOutputExitTwo)
 {
     TempDir dir;
     WriteBytes(dir.File("a.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
+    std::vector<std::uint8_t> other = ReadBytes(ToolData("persistent_ids/one_body.qelid"));
+    other[52] = 8;  // the id 7 made 8: diff has a line to print
+    WriteBytes(dir.File("b.qelid"), other);
     WriteBytes(dir.File("scene.xml"), ReadBytes(ToolData("tools/scene.xml")));
     const std::vector<std::vector<std::string>> commands = {
         {"--help"},          {"--version"},        {"dump", "--help"}, {"check", "a.qelid"},
-        {"dump", "a.qelid"}, {"ids", "scene.xml"}, {"demo", "out"},
+        {"dump", "a.qelid"}, {"ids", "scene.xml"}, {"demo", "out"},    {"diff", "a.qelid", "b.qelid"},
     };
     struct Output {
         const char* shown;
@@ -135,7 +164,7 @@ TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
                 options.outputFile = "/dev/full";
             }
             const ToolResult r = RunQelxml(args, options);
-            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.status, 2);
             const std::string told = "qelxml: cannot write standard output";
             const std::size_t at = r.err.find(told);
             ASSERT_NE(at, std::string::npos) << r.err;
@@ -150,8 +179,8 @@ TEST(QelxmlConventions, FailedWritesToStandardOutputExitOne)
 }
 
 // A reader that went away (`qelxml dump big.qelid | head`) is a failed write
-// like any other: exit status 1 and the reason, not death by SIGPIPE.
-TEST(QelxmlConventions, ClosedPipeExitsOne)
+// like any other: exit status 2 and the reason, not death by SIGPIPE.
+TEST(QelxmlConventions, ClosedPipeExitsTwo)
 {
     TempDir dir;
     WriteBytes(dir.File("a.qelid"), ReadBytes(ToolData("persistent_ids/one_body.qelid")));
@@ -162,7 +191,7 @@ TEST(QelxmlConventions, ClosedPipeExitsOne)
         options.workDir = dir.Path();
         options.closedPipe = true;
         const ToolResult r = RunQelxml(args, options);
-        EXPECT_EQ(r.status, 1) << "-1: killed by a signal";
+        EXPECT_EQ(r.status, 2) << "-1: killed by a signal";
         EXPECT_EQ(r.err, "qelxml: cannot write standard output: Broken pipe\n");
     }
 }
@@ -176,10 +205,10 @@ TEST(QelxmlConventions, DumpAndCheckOfAFolderSayTheSame)
         SCOPED_TRACE(name);
         boost::filesystem::create_directories(dir.File(name));
         const ToolResult check = RunQelxml({"check", name}, dir.Path());
-        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(check.status, 2);
         EXPECT_EQ(check.out, std::string(name) + ": cannot open: is a directory\n");
         const ToolResult dump = RunQelxml({"dump", name}, dir.Path());
-        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.status, 2);
         EXPECT_EQ(dump.out, "");
         EXPECT_EQ(dump.err, std::string("qelxml: ") + name + ": cannot open: is a directory\n");
     }

@@ -55,7 +55,7 @@ TEST(QelxmlDemo, FolderThatCannotBeMadeIsAFileError)
     TempDir dir;
     WriteBytes(dir.File("plain"), {1});
     const ToolResult r = RunQelxml({"demo", dir.File("plain") + "/sub"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("qelxml: " + dir.File("plain") + "/sub: ", 0), 0u) << r.err;
 }
@@ -83,7 +83,7 @@ TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
     TempDir dir;
     WriteBytes(dir.File("plain"), {1});
     ToolResult r = RunQelxml({"demo", "plain"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "qelxml: plain: exists and is not a folder; the demo writes its scene into a folder\n");
 
     r = RunQelxml({"demo", ""}, dir.Path());
@@ -111,7 +111,7 @@ TEST(QelxmlDemo, WhatIsWrongWithTheFolderIsSaidInWords)
 #else
     noTemp.environment = {"TMPDIR=" + dir.File("nonexistent")};
     r = RunQelxml({"demo"}, noTemp);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("qelxml: demo: no usable temporary folder"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("; set TMPDIR to a folder that exists"), std::string::npos) << r.err;
@@ -164,7 +164,7 @@ TEST(QelxmlDemo, PlantedLinksAreNotWrittenThrough)
     ASSERT_FALSE(error) << error.message();
 
     const ToolResult r = RunQelxml({"demo", "--sections", folder});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "qelxml: " + folder +
                          "/sections: is a symbolic link; not followed (remove it, or name another folder)\n");
     EXPECT_EQ(ReadBytes(victim + "/precious.txt"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));

@@ -351,7 +351,7 @@ TEST(QelxmlDump, LongTextsAndLongOutputAreBounded)
                     "00 00 00 00 46 31 | 01 00 00 00 00 00 00 00 | E8 03 00 00 00 00 00 00");
     ids.resize(ids.size() + 1000 * 8, 0);
     r = DumpBytes(ids, "many.qelid", {"--max-output", "1000"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a cut output is trouble";
     ExpectJson(r.out);
     EXPECT_LT(r.out.size(), 1400u) << r.out;
     EXPECT_NE(r.out.find("\"truncated\": {\"offset\": "), std::string::npos) << r.out;
@@ -380,7 +380,7 @@ TEST(QelxmlDump, TheLimitStopsBetweenIdLists)
     const ToolResult whole = DumpBytes(ids, "lists.qelid");
     EXPECT_EQ(whole.status, 0) << whole.err;
     const ToolResult r = DumpBytes(ids, "lists.qelid", {"--max-output", "2000"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a cut output is trouble";
     ExpectJson(r.out);
     EXPECT_LT(r.out.size(), 2600u) << r.out;
     // The lists shown, one per line, each {"offset": N, "idCount": 0, ...}.
@@ -396,7 +396,7 @@ TEST(QelxmlDump, TheLimitStopsBetweenIdLists)
 
 // --data hex under --max-output: a data string the limit cuts is marked
 // "truncated" on its own record, with the offset of the first byte not
-// shown, and the dump ends there with exit status 1.
+// shown, and the dump ends there with exit status 2.
 TEST(QelxmlDump, CutDataStringsAreMarkedOnTheirRecord)
 {
     const Bytes golden = ReadBytes(ToolData("demo/scene.qelkorvane"));  // M1: 7 data bytes at 60, M2: 9 at 104
@@ -419,7 +419,7 @@ TEST(QelxmlDump, CutDataStringsAreMarkedOnTheirRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
         const ToolResult r = DumpBytes(golden, "scene.qelkorvane", {"--data", "hex", "--max-output", c.limit});
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2) << "a cut output is trouble";
         ExpectJson(r.out);
         EXPECT_NE(r.out.find(c.lastRecord), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("\n  \"truncated\": {\"offset\": " + std::to_string(c.stop) + ", "), std::string::npos)
@@ -433,7 +433,7 @@ TEST(QelxmlDump, CutDataStringsAreMarkedOnTheirRecord)
                     "00 00 00");
     big.resize(big.size() + 0x96000, 0xAB);
     const ToolResult r = DumpBytes(big, "big.qelkorvane", {"--data", "hex", "--max-output", "2000"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a cut output is trouble";
     ExpectJson(r.out);
     const std::size_t mark = r.out.find("\"truncated\": {\"offset\": ");
     ASSERT_NE(mark, std::string::npos);
@@ -446,12 +446,12 @@ TEST(QelxmlDump, FileErrorsNameThePathAndTheReason)
 {
     TempDir dir;
     ToolResult r = RunQelxml({"dump", "missing.qelid"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qelxml: missing.qelid: cannot open: No such file or directory\n");
 
     r = RunQelxml({"dump", "--format", "qelid", "."}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qelxml: .: cannot open: is a directory\n");
 }

@@ -150,7 +150,7 @@ std::vector<std::uint8_t> ReadRaw(const std::string& path)
 
 // Such a name would be opened by its bytes while its side files go by a
 // U+FFFD form that names a sibling folder: refused, said in escaped form,
-// exit status 1, for every command, and nothing is written.
+// exit status 2, for every command, and nothing is written.
 TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
 {
     const std::string raw = m_dir.File(kRawName);
@@ -168,7 +168,7 @@ TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
     const std::string shown = m_dir.File(kRawShown);
 
     const ToolResult check = RunQelxml({"check", raw + "/scene.xml", raw + "/scene.qelid"});
-    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.status, 2);
     EXPECT_EQ(check.out, shown + "/scene.xml: cannot open: " + kRawReason + "\n" + shown +
                              "/scene.qelid: cannot open: " + kRawReason + "\n");
     const std::vector<std::vector<std::string>> others = {
@@ -176,7 +176,7 @@ TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
     for (const std::vector<std::string>& args : others) {
         SCOPED_TRACE(args[0]);
         const ToolResult r = RunQelxml(args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("qelxml: " + shown, 0), 0u) << r.err;
         EXPECT_NE(r.err.find(kRawReason), std::string::npos) << r.err;
@@ -221,13 +221,13 @@ TEST_F(HostileInputTest, ControlBytesInNamesAndTextsAreEscaped)
         if (made)
             WriteBytes(File(forged.name), {1, 2, 3});
         const ToolResult check = RunQelxml({"check", forged.name}, m_scene);
-        EXPECT_EQ(check.status, 1);
+        EXPECT_EQ(check.status, made ? 1 : 2) << "damage, or a name that cannot be opened";
         EXPECT_EQ(
             check.out.rfind(std::string(forged.shown) + ": " + forged.verdict + (made ? " at offset 0: " : ""), 0), 0u)
             << check.out;
         ExpectNoControlBytes(check.out);
         const ToolResult dump = RunQelxml({"dump", forged.name}, m_scene);
-        EXPECT_EQ(dump.status, 1);
+        EXPECT_EQ(dump.status, made ? 1 : 2);
         EXPECT_EQ(dump.err.rfind(std::string("qelxml: ") + forged.shown + ": " + forged.verdict, 0), 0u) << dump.err;
         ExpectNoControlBytes(dump.err);
         ExpectNoControlBytes(dump.out);  // JSON escapes on its own
@@ -290,7 +290,7 @@ TEST_F(HostileInputTest, DocumentsBeyondTheLimitsAreRefusedBeforeParsing)
         args.push_back("shape.xml");
         const ToolResult check = RunQelxml(args, m_scene);
         if (c.refusal) {
-            EXPECT_EQ(check.status, 1);
+            EXPECT_EQ(check.status, 2) << "a refused document is trouble, not damage";
             EXPECT_NE(check.out.find(std::string("shape.xml: ") + c.refusal), std::string::npos) << check.out;
             EXPECT_NE(check.out.find(" sets the limit)"), std::string::npos) << check.out;
         } else {
@@ -298,7 +298,7 @@ TEST_F(HostileInputTest, DocumentsBeyondTheLimitsAreRefusedBeforeParsing)
         }
         args[0] = "ids";
         const ToolResult ids = RunQelxml(args, m_scene);
-        EXPECT_EQ(ids.status, c.refusal ? 1 : 0) << ids.err;
+        EXPECT_EQ(ids.status, c.refusal ? 2 : 0) << ids.err;
     }
 
     // The defaults: a million nodes (about 250 MB of DOM) and no more.
@@ -308,7 +308,7 @@ TEST_F(HostileInputTest, DocumentsBeyondTheLimitsAreRefusedBeforeParsing)
     many += "</S>";
     WriteText(File("many.xml"), many);
     const ToolResult r = RunQelxml({"check", "many.xml"}, m_scene);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "many.xml: refused: the document has more than 1000000 nodes (elements, attributes, texts, "
                      "comments; --max-nodes sets the limit)\n");
     EXPECT_EQ(RunQelxml({"check", "--max-nodes", "x", "many.xml"}, m_scene).status, 2);

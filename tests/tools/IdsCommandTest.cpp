@@ -303,7 +303,7 @@ TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
     for (const std::vector<std::string>& args : devices) {
         SCOPED_TRACE(args[1]);
         const ToolResult r = RunQelxml(args, dir.Path());
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("qelxml: " + args[1] + ": cannot open: ", 0), 0u) << r.err;
     }
@@ -322,7 +322,7 @@ TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
     EXPECT_NE(r.out.find("\"error\": \"cannot open: not a regular file\""), std::string::npos) << r.out;
 #endif
     r = RunQelxml({"ids", fifo}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
 #if defined(_WIN32)
     // The reason is the C runtime's: its stat finds no file at a pipe's name.
     const std::string refused = "cannot open: ";
@@ -332,7 +332,7 @@ TEST(QelxmlIds, FifosAreRefusedWithoutWaiting)
     EXPECT_EQ(r.err, "qelxml: " + fifo + ": " + refused);
 #endif
     r = RunQelxml({"check", side, "scene.xml"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out.rfind(side + ": " + refused, 0), 0u) << r.out;
 }
 
@@ -354,7 +354,7 @@ TEST(QelxmlIds, FilesThatAreNoXmlDocumentSaySo)
     WriteText(big, "<Scene>");
     ASSERT_EQ(truncate(big.c_str(), (off_t{256} << 20) + 1), 0);
     r = RunQelxml({"ids", "big.xml"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "qelxml: big.xml: refused: the document is 268435457 bytes, more than the 268435456 bytes the "
                      "tool reads\n");
 }
@@ -368,7 +368,7 @@ TEST(QelxmlIds, OutputStopsAtItsLimitAsValidJson)
                  "\"><Face ID=\"F\"><PersistentIds><PersistentId ID=\"1\"/></PersistentIds></Face></Body>";
     WriteText(dir.File("many.xml"), scene + "</Scene>");
     const ToolResult r = RunQelxml({"ids", "--max-output", "2000", "many.xml"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     std::string error;
     EXPECT_TRUE(IsValidJson(r.out, error)) << error << r.out;
     EXPECT_LT(r.out.size(), 3000u);
@@ -390,7 +390,7 @@ TEST(QelxmlIds, DocumentsThatAreNotReadable)
     EXPECT_EQ(r.err.rfind("qelxml: cut.xml: cannot parse: line 1, column ", 0), 0u) << r.err;
 
     r = RunQelxml({"ids", "none.xml"}, dir.Path());
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "qelxml: none.xml: cannot open: No such file or directory\n");
 }
@@ -428,7 +428,7 @@ TEST(QelxmlIds, ParsingStaysInsideTheDocument)
     for (const char* name : {"external-entity.xml", "remote-entity.xml", "entity-bomb.xml", "empty-subset.xml"}) {
         SCOPED_TRACE(name);
         const ToolResult r = RunQelxml({"ids", name}, dir.Path());
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, std::string("qelxml: ") + name +
                              ": refused: the DOCTYPE has an internal subset (entity or other declarations); scene "

@@ -94,7 +94,7 @@ TEST_F(SceneCheckTest, JsonGivesOneObjectPerFile)
     WriteBytes(File("scene.qelid"), Bytes(ids.begin(), ids.begin() + 40));
     WriteBytes(File("loose.qelkorvaneblob"), {1, 2});
     const ToolResult r = Check({"--json", "scene.xml", "loose.qelkorvaneblob", "missing.qelid"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a file that cannot be opened is trouble";
     std::vector<std::string> lines;
     for (std::size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(r.out.substr(start, end - start));
@@ -111,13 +111,24 @@ TEST_F(SceneCheckTest, JsonGivesOneObjectPerFile)
         0u)
         << lines[0];
     EXPECT_NE(lines[0].find("{\"part\": \"scene.qelkorvaneblob\", \"sound\": true, \"verdict\": \"ok (binary data, 16 "
-                            "bytes)\"}"),
+                            "bytes)\", \"counts\": {\"bytes\": 16}}"),
               std::string::npos)
         << lines[0];
-    EXPECT_EQ(lines[1],
-              "{\"path\": \"loose.qelkorvaneblob\", \"sound\": true, \"verdict\": \"ok (binary data, 2 bytes)\"}");
-    EXPECT_EQ(lines[2], "{\"path\": \"missing.qelid\", \"sound\": false, \"verdict\": \"cannot open: No such file or "
-                        "directory\"}");
+    EXPECT_NE(lines[0].find("\"kind\": \"scene\", \"status\": \"damaged\", \"counts\": {\"bodies\": 2, \"inline\": 1, "
+                            "\"sideFile\": 1, \"none\": 0}, \"findings\": [{\"code\": \"SIDE_FILE_DAMAGED\", "
+                            "\"severity\": \"error\", \"part\": \"scene.qelid\", \"format\": \"qelid\", "
+                            "\"damageOffset\": 26, \"text\": \"damaged at offset 26: data id length 7 exceeds the 6 "
+                            "bytes left\"}]}"),
+              std::string::npos)
+        << lines[0];
+    EXPECT_EQ(lines[1], "{\"path\": \"loose.qelkorvaneblob\", \"sound\": true, \"verdict\": \"ok (binary data, 2 "
+                        "bytes)\", \"kind\": \"binaryData\", \"status\": \"ok\", \"counts\": {\"bytes\": 2}, "
+                        "\"findings\": []}");
+    EXPECT_EQ(lines[2],
+              "{\"path\": \"missing.qelid\", \"sound\": false, \"verdict\": \"cannot open: No such file or "
+              "directory\", \"kind\": \"qelid\", \"status\": \"trouble\", \"counts\": {}, \"findings\": "
+              "[{\"code\": \"CANNOT_OPEN\", \"severity\": \"error\", \"text\": \"cannot open: No such file or "
+              "directory\"}]}");
 }
 
 TEST_F(SceneCheckTest, OneUnknownFileDoesNotStopTheBatch)
@@ -126,7 +137,7 @@ TEST_F(SceneCheckTest, OneUnknownFileDoesNotStopTheBatch)
     WriteBytes(File("ids.bin"), ReadBytes(File("scene.qelid")));
     WriteText(File("copy.scn"), ReadText(File("scene.xml")));
     const ToolResult r = Check({"notes.txt", "scene.qelid", "ids.bin", "copy.scn", "gone.qelid"});
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2) << "a file of no known kind cannot be checked: trouble";
     EXPECT_EQ(r.out,
               "notes.txt: unknown kind: not a .qelid, .qelkorvane, .qelkorvaneblob or .xml file by its name\n"
               "scene.qelid: ok (qelid, 1 body, 3 entries, 4 id lists, 6 ids)\n"

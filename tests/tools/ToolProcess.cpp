@@ -10,6 +10,9 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cwchar>
@@ -31,6 +34,26 @@ std::string ReadText(const std::string& path)
 }
 
 }  // namespace
+
+std::vector<std::string> OptionsIn(const std::string& text)
+{
+    std::vector<std::string> options;
+    for (std::size_t at = text.find('-'); at != std::string::npos; at = text.find('-', at + 1)) {
+        const char before = at == 0 ? '\n' : text[at - 1];
+        if (before != ' ' && before != '[' && before != '|' && before != '(' && before != '\n')
+            continue;
+        std::size_t end = at + 1;
+        while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+            ++end;
+        const std::string option = text.substr(at, end - at);
+        if (option.size() < 2 || option == "--" || std::isdigit(static_cast<unsigned char>(option[1])) ||
+            option.back() == '-')
+            continue;
+        if (std::find(options.begin(), options.end(), option) == options.end())
+            options.push_back(option);
+    }
+    return options;
+}
 
 std::string ToolData(const std::string& name)
 {
@@ -157,9 +180,21 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     } else {
         out = InheritableFile(outPath, options.readOnlyOutput ? GENERIC_READ : GENERIC_WRITE);
     }
+    if (options.errorTerminal)
+        throw std::runtime_error("a pseudo-terminal needs a POSIX host");
     HANDLE err = InheritableFile(errPath);
     if (out == INVALID_HANDLE_VALUE || err == INVALID_HANDLE_VALUE)
         throw std::runtime_error("cannot make the output files");
+    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    if (options.inputGiven) {
+        const std::string inPath = capture.File("stdin");
+        WriteBytes(inPath, std::vector<std::uint8_t>(options.input.begin(), options.input.end()));
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        in = CreateFileW(Utf16(inPath).c_str(), GENERIC_READ, FILE_SHARE_READ, &inherit, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (in == INVALID_HANDLE_VALUE)
+            throw std::runtime_error("cannot make the input file");
+    }
 
     // The environment: the test's own, each setting given in place of the
     // one of its name (a name that came twice would leave the first one in
@@ -191,7 +226,7 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
@@ -213,6 +248,8 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     }
     CloseHandle(out);
     CloseHandle(err);
+    if (options.inputGiven)
+        CloseHandle(in);
     if (!started)
         throw std::runtime_error("CreateProcessW failed 5 times, the last with error " + std::to_string(startError));
     WaitForSingleObject(process.hProcess, INFINITE);
@@ -254,6 +291,21 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
             throw std::runtime_error("pipe failed");
         close(pipeEnds[0]);
     }
+    const std::string inPath = capture.File("stdin");
+    if (options.inputGiven)
+        WriteBytes(inPath, std::vector<std::uint8_t>(options.input.begin(), options.input.end()));
+    // The terminal's slave side is open before the child starts, so that
+    // the master never reads as closed before the child holds it.
+    int master = -1;
+    int slave = -1;
+    if (options.errorTerminal) {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        if (slave < 0)
+            throw std::runtime_error("cannot open the pseudo-terminal");
+    }
     const pid_t child = fork();
     if (child < 0)
         throw std::runtime_error("fork failed");
@@ -263,9 +315,14 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
         const int out = options.closedPipe       ? pipeEnds[1]
                         : options.readOnlyOutput ? open(outPath.c_str(), O_RDONLY | O_CREAT, 0600)
                                                  : open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = options.errorTerminal ? slave : open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
+        if (options.inputGiven) {
+            const int in = open(inPath.c_str(), O_RDONLY);
+            if (in < 0 || dup2(in, 0) < 0)
+                _exit(126);
+        }
         if (!workDir.empty() && chdir(workDir.c_str()) != 0)
             _exit(126);
         if (options.fileSizeLimit != 0) {
@@ -284,13 +341,29 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const RunOptions& opt
     }
     if (options.closedPipe)
         close(pipeEnds[1]);
+    std::string terminal;
+    if (options.errorTerminal) {
+        close(slave);
+        // Read until the child's side closes (EIO on Linux, 0 elsewhere).
+        char block[4096];
+        for (;;) {
+            const ssize_t got = read(master, block, sizeof block);
+            if (got > 0)
+                terminal.append(block, static_cast<std::size_t>(got));
+            else if (got < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        close(master);
+    }
     int wstatus = 0;
     while (waitpid(child, &wstatus, 0) < 0) {}
     ToolResult result;
     result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
     result.out =
         outputFile.empty() && !options.closedPipe && !options.readOnlyOutput ? ReadText(outPath) : std::string();
-    result.err = ReadText(errPath);
+    result.err = options.errorTerminal ? terminal : ReadText(errPath);
     return result;
 }
 

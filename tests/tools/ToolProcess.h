@@ -35,6 +35,13 @@ struct RunOptions {
     /// program starts, as when `| head` has gone; SIGPIPE has its default
     /// action, as under a shell. `out` stays empty.
     bool closedPipe = false;
+    /// Standard error is a pseudo-terminal (POSIX only), whose output the
+    /// result's `err` holds as the terminal got it (line ends as "\r\n").
+    bool errorTerminal = false;
+    /// With `inputGiven`, standard input is a file holding `input` (perhaps
+    /// nothing); else it is the test's own.
+    std::string input;
+    bool inputGiven = false;
 };
 
 /// Runs qelxml with `args` and collects its exit status, standard output
@@ -50,6 +57,11 @@ ToolResult RunQelxml(const std::vector<std::string>& args, const std::string& wo
 /// can hold. Every argument of RunQelxml goes through it.
 std::wstring Utf16(const std::string& text);
 #endif
+
+/// The options a help text or manual tells of, in order, each once: every
+/// "--name" and "-x" that starts a word (after a space, '[', '|', '(' or a
+/// line start), not "--" alone nor a negative number.
+std::vector<std::string> OptionsIn(const std::string& text);
 
 /// Path of the golden file `name`, relative to tests/data.
 std::string ToolData(const std::string& name);

@@ -19,6 +19,7 @@
 #include "common/CommandLine.h"
 #include "demo/DemoCommand.h"
 #include "inspect/CheckCommand.h"
+#include "inspect/DiffCommand.h"
 #include "inspect/DumpCommand.h"
 #include "inspect/IdsCommand.h"
 
@@ -28,22 +29,41 @@ const char kUsage[] = "usage: qelxml <command> [arguments]\n"
                       "       qelxml help <command>\n"
                       "\n"
                       "commands:\n"
-                      "  demo [--sections] [DIR]    write a sample scene and its side files, read them back, report;\n"
-                      "                             --sections then walks through each subsystem\n"
-                      "  dump [--format F] [--data hex] [--max-output BYTES] FILE\n"
-                      "                             decode a .qelid or .qelkorvane file to JSON\n"
-                      "  check [--format F] [--json] FILE...\n"
-                      "                             check side files and scene documents, one line per file\n"
-                      "  ids [--max-output BYTES] DOCUMENT.xml\n"
-                      "                             the persistent ids a scene document holds, as JSON\n"
+                      "  demo [--sections] [--json] [-q] [DIR]\n"
+                      "      write a sample scene and its side files, read them back, report;\n"
+                      "      --sections then walks through each subsystem\n"
+                      "  dump [--format F] [--data hex] [--max-output BYTES] [--json] [-q]\n"
+                      "       [--progress|--no-progress] FILE...\n"
+                      "      decode .qelid or .qelkorvane files to JSON, one document each\n"
+                      "  check [--format F] [--json] [--strict] [-q] [--progress|--no-progress]\n"
+                      "        [--max-nodes N] [--max-attributes N] [--max-names N] FILE...\n"
+                      "      check side files and scene documents, one line per file\n"
+                      "  ids [--max-output BYTES] [--json] [-q] [--progress|--no-progress]\n"
+                      "      [--max-nodes N] [--max-attributes N] [--max-names N] DOCUMENT.xml\n"
+                      "      the persistent ids a scene document holds, as JSON\n"
+                      "  diff [--format F] [--json] [-q] [--progress|--no-progress]\n"
+                      "       [--max-nodes N] [--max-attributes N] [--max-names N] A B\n"
+                      "      compare two scenes (or two side files of one kind) by what they mean\n"
+                      "\n"
+                      "options of dump, check, ids and diff:\n"
+                      "  --json       JSON output (dump and ids print JSON whatever)\n"
+                      "  -q, --quiet  print nothing on standard output: the exit status answers\n"
+                      "  --progress, --no-progress\n"
+                      "               progress on standard error always, or never (by default on a\n"
+                      "               terminal, for work past 64 MiB or a second)\n"
+                      "\n"
+                      "FILE - is standard input for dump and check, with --format F (qelid or\n"
+                      "qelkorvane). 'qelxml help <command>' tells each option.\n"
                       "\n"
                       "options:\n"
                       "  -h, --help   show this text (also after a command: its own help)\n"
                       "  -V, --version\n"
                       "               show the version (also after a command)\n"
                       "\n"
-                      "exit status: 0 done, 1 a file could not be read, is damaged or the output could not\n"
-                      "be written (reason on standard error; check reports on standard output), 2 wrong usage\n";
+                      "exit status: 0 done and sound (diff: equal), 1 damaged or not sound (check,\n"
+                      "dump, ids) or different (diff, demo), 2 trouble: wrong usage, a file that\n"
+                      "cannot be opened or read, an output that cannot be written (the reason on\n"
+                      "standard error)\n";
 
 using Command = int (*)(const std::vector<std::string>&);
 
@@ -57,6 +77,8 @@ Command FindCommand(const std::string& name)
         return qelxml::RunCheck;
     if (name == "ids")
         return qelxml::RunIds;
+    if (name == "diff")
+        return qelxml::RunDiff;
     return nullptr;
 }
 

@@ -30,7 +30,7 @@ int UsageError(const std::string& message, const char* usage)
 int FileError(const std::string& path, const std::string& reason)
 {
     std::fprintf(stderr, "qelxml: %s: %s\n", Printable(path).c_str(), Printable(reason).c_str());
-    return kExitFileError;
+    return kExitTrouble;
 }
 
 bool ParseByteCount(const std::string& text, std::uint64_t& count)
@@ -139,7 +139,8 @@ int FinishStandardOutput(int status)
                                          : 0;
     std::fprintf(stderr, "qelxml: cannot write standard output%s%s\n", error ? ": " : "",
                  error ? std::strerror(error) : "");
-    return status == kExitOk ? kExitFileError : status;
+    (void)status;
+    return kExitTrouble;
 }
 
 CommandLine::CommandLine(const std::vector<std::string>& args) : m_args(args) {}

@@ -9,9 +9,17 @@
 
 namespace qelxml {
 
-/// Exit statuses: 0 done, 1 a file could not be read or is damaged, 2 the
-/// command line is wrong.
-enum ExitStatus { kExitOk = 0, kExitFileError = 1, kExitUsage = 2 };
+/// Exit statuses, as diff and cmp have them: 0 done and sound (or equal),
+/// 1 damaged (check, dump, ids) or different (diff, demo), 2 trouble: wrong
+/// usage, a file that cannot be opened or read, an output that cannot be
+/// written. Trouble outranks damage when a run has both.
+enum ExitStatus { kExitOk = 0, kExitDamaged = 1, kExitDifferent = 1, kExitTrouble = 2, kExitUsage = 2 };
+
+/// The worse of two statuses: trouble over damage over done.
+inline int WorseStatus(int a, int b)
+{
+    return a > b ? a : b;
+}
 
 /// What `dump` and `ids` write at most unless --max-output says otherwise:
 /// 1 GiB (a 100 MB side file dumps to about 550 MB of JSON), so that a
@@ -23,7 +31,8 @@ bool ParseByteCount(const std::string& text, std::uint64_t& count);
 /// Prints one line on standard error: "qelxml: <message>; see 'qelxml
 /// <command> --help'", the command taken from the first line of `usage`.
 int UsageError(const std::string& message, const char* usage);
-/// Prints "qelxml: <path>: <reason>" on standard error.
+/// Prints "qelxml: <path>: <reason>" on standard error; returns
+/// kExitTrouble.
 int FileError(const std::string& path, const std::string& reason);
 /// Prints `usage` on standard output (for --help).
 int PrintUsage(const char* usage);
@@ -37,8 +46,8 @@ void IgnoreBrokenPipe();
 /// FinishStandardOutput to tell.
 void NoteStandardOutputError(int error);
 /// Flushes and closes standard output. When any write to it, the flush or
-/// the close failed, says so on standard error and returns 1 (unless
-/// `status` already tells of a worse failure); otherwise returns `status`.
+/// the close failed, says so on standard error and returns kExitTrouble;
+/// otherwise returns `status`.
 int FinishStandardOutput(int status);
 
 /// Walks a command's arguments: options (`--name value`, `--name=value`,

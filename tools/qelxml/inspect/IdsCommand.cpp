@@ -21,7 +21,9 @@
 #include "side_files/WindowedInput.h"
 
 #include "common/CommandLine.h"
+#include "common/Progress.h"
 #include "inspect/FileIdentity.h"
+#include "inspect/Finding.h"
 #include "inspect/JsonWriter.h"
 #include "inspect/SceneDocument.h"
 #include "inspect/SideFileListing.h"
@@ -33,22 +35,33 @@ namespace qelxml {
 
 namespace {
 
-const char kUsage[] = "usage: qelxml ids [--max-output BYTES] [LIMITS] DOCUMENT.xml\n"
-                      "\n"
-                      "Prints as JSON the persistent ids of the document's bodies: those written\n"
-                      "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"
-                      "side files that \"SubObjectPersistentIdInfo\" elements point to. The document\n"
-                      "is parsed without loading DTDs or external entities; a DOCTYPE with an internal\n"
-                      "subset is refused. A side file is followed only inside the document's folder.\n"
-                      "The exit status is 1 when the document or a side file cannot be read, a side\n"
-                      "file is damaged or the output stopped at its limit; the reason goes to\n"
-                      "standard error. Each side file is read once, however many elements point\n"
-                      "to it: the later ones name the first (\"sameFileAs\").\n"
-                      "\n"
-                      "  --max-output BYTES  stop the listing after about this many bytes (default\n"
-                      "                      1073741824; 0 for no limit)\n"
-                      "  LIMITS              --max-nodes N, --max-attributes N, --max-names N: what\n"
-                      "                      the document may hold, as for qelxml check (its --help)\n";
+const char kUsage[] =
+    "usage: qelxml ids [--max-output BYTES] [--json] [-q] [--progress|--no-progress] [LIMITS] DOCUMENT.xml\n"
+    "\n"
+    "Prints as JSON the persistent ids of the document's bodies: those written\n"
+    "inline (\"Face\" and \"Edge\" elements under a body element) and those in the\n"
+    "side files that \"SubObjectPersistentIdInfo\" elements point to. The document\n"
+    "is parsed without loading DTDs or external entities; a DOCTYPE with an internal\n"
+    "subset is refused. A side file is followed only inside the document's folder.\n"
+    "The reason of a failure goes to standard error. Each side file is read once,\n"
+    "however many elements point to it: the later ones name the first\n"
+    "(\"sameFileAs\").\n"
+    "\n"
+    "  --max-output BYTES  stop the listing after about this many bytes (default\n"
+    "                      1073741824; 0 for no limit)\n"
+    "  --json              the output is JSON already (accepted for scripts that\n"
+    "                      pass it to every command)\n"
+    "  -q, --quiet         print nothing on standard output: the exit status answers\n"
+    "  --progress, --no-progress\n"
+    "                      show progress on standard error always, or never (by\n"
+    "                      default: on a terminal, for work of 64 MiB or a second)\n"
+    "  LIMITS              --max-nodes N, --max-attributes N, --max-names N: what\n"
+    "                      the document may hold, as for qelxml check (its --help)\n"
+    "\n"
+    "Exit status: 0 done, 1 the document is no well-formed XML, or a side file is\n"
+    "damaged, missing or outside the folder, 2 trouble: wrong usage, a document\n"
+    "that cannot be opened or is refused, an output stopped at its limit or\n"
+    "standard output that cannot be written.\n";
 
 void WriteEntries(JsonWriter& json, const QEL::DataIdToPersistentIdMap& map)
 {
@@ -84,12 +97,22 @@ int RunIds(const std::vector<std::string>& args)
     std::string maxNodes;
     std::string maxAttributes;
     std::string maxNames;
+    bool jsonFlag = false;
+    bool quiet = false;
+    bool progressOn = false;
+    bool progressOff = false;
     const int early = line.Parse(kUsage, {{"--max-output", &maxOutput, nullptr},
+                                          {"--json", nullptr, &jsonFlag},
+                                          {"--quiet", nullptr, &quiet},
+                                          {"-q", nullptr, &quiet},
+                                          {"--progress", nullptr, &progressOn},
+                                          {"--no-progress", nullptr, &progressOff},
                                           {"--max-nodes", &maxNodes, nullptr},
                                           {"--max-attributes", &maxAttributes, nullptr},
                                           {"--max-names", &maxNames, nullptr}});
     if (early != CommandLine::kGoOn)
         return early;
+    SetProgressMode(progressOn, progressOff);
     DocumentLimits limits;
     std::string badOption;
     if (!LimitsFromOptions(maxNodes, maxAttributes, maxNames, limits, badOption))
@@ -104,14 +127,16 @@ int RunIds(const std::vector<std::string>& args)
     if (!problem.empty())
         return FileError(path, "cannot open: " + problem);
     SceneDocument scene(path, limits);
-    if (!scene.Load())
-        return FileError(path, scene.Error());
+    if (!scene.Load()) {
+        const int trouble = FileError(path, scene.Error());
+        return IsTroubleCode(SceneLoadCode(scene.Error())) ? trouble : kExitDamaged;
+    }
 
     const QEL::XStr idName("ID");
     QEL::SubObjectPersistentIdReader reader;
     int status = kExitOk;
 
-    JsonWriter json(stdout, limit);
+    JsonWriter json(quiet ? nullptr : stdout, limit);
     json.BeginObject();
     json.Key("document");
     json.String(path);
@@ -181,12 +206,13 @@ int RunIds(const std::vector<std::string>& args)
                                     "not followed");
             else
                 FileError(link.path, link.error);
-            status = kExitFileError;
+            status = WorseStatus(status, kExitDamaged);
             continue;
         }
         QEL::WindowedInput bytes(link.file->Get(), link.file->Size(), QEL::ByteOrder::SideFileSwap());
         JsonWriter discard(nullptr);
-        const DecodeResult check = SideFileListing(bytes, discard, false).List(SideFileFormat::QelId);
+        Progress progress(link.path, link.file->Size());
+        const DecodeResult check = SideFileListing(bytes, discard, false, &progress).List(SideFileFormat::QelId);
 
         // The library reads the very file that was checked, not whatever the
         // path names by now.
@@ -201,7 +227,7 @@ int RunIds(const std::vector<std::string>& args)
         if (check.damaged) {
             OffsetReasonMember(json, "damage", check.damageOffset, check.reason);
             FileError(link.path, "damaged at offset " + std::to_string(check.damageOffset) + ": " + check.reason);
-            status = kExitFileError;
+            status = WorseStatus(status, kExitDamaged);
         }
         json.Key("bodies");
         json.BeginArray();
@@ -221,8 +247,8 @@ int RunIds(const std::vector<std::string>& args)
     if (json.LimitReached()) {
         json.Key("truncated");
         json.String("output limit of " + std::to_string(json.Limit()) + " bytes reached");
-        status = FileError(path, "output stopped at the limit of " + std::to_string(json.Limit()) +
-                                     " bytes (--max-output); the listing is not complete");
+        status = WorseStatus(status, FileError(path, "output stopped at the limit of " + std::to_string(json.Limit()) +
+                                                         " bytes (--max-output); the listing is not complete"));
     }
     json.Finish();
     return status;

@@ -6,6 +6,7 @@
 #include "material_files/KorvaneBlobFileWalker.h"
 #include "persistent_ids/SubObjectPersistentIdWalker.h"
 
+#include "common/Progress.h"
 #include "common/Text.h"
 #include "inspect/FileKind.h"
 
@@ -32,9 +33,19 @@ void AppendHex(std::string& out, const unsigned char* data, std::size_t length)
 // texts shown and tracked.
 class Listing {
 public:
-    Listing(JsonWriter& json, DecodeResult& result) : m_json(json), m_result(result) {}
+    Listing(JsonWriter& json, DecodeResult& result, Progress* progress)
+        : m_json(json),
+          m_result(result),
+          m_progress(progress)
+    {}
 
 protected:
+    void Reached(std::uint64_t offset)
+    {
+        if (m_progress)
+            m_progress->At(offset);
+    }
+
     bool IsStopped() const { return m_json.Stopped(); }
 
     void StopAt(std::uint64_t offset)
@@ -101,6 +112,7 @@ protected:
 
     JsonWriter& m_json;
     DecodeResult& m_result;
+    Progress* m_progress;
 };
 
 class QelIdListing : public QEL::SubObjectPersistentIdVisitor, private Listing {
@@ -110,6 +122,10 @@ public:
     {
         m_result.summary = Plural(m_bodies, "body", "bodies") + ", " + Plural(m_entries, "entry", "entries") + ", " +
                            Plural(m_lists, "id list", "id lists") + ", " + Plural(m_ids, "id", "ids");
+        m_result.bodies = m_bodies;
+        m_result.entries = m_entries;
+        m_result.idLists = m_lists;
+        m_result.ids = m_ids;
     }
 
     std::uint64_t TextBytesKept() const override { return JsonWriter::kMaxTextShown; }
@@ -118,7 +134,11 @@ public:
     void Damage(const QEL::SideFileDamage& damage) override { Damaged(damage); }
 
     void BodyCount(std::uint64_t, std::uint64_t count) override { Count("bodyCount", count, "bodies"); }
-    void BeginBody(std::uint64_t offset) override { Offset(offset); }
+    void BeginBody(std::uint64_t offset) override
+    {
+        Reached(offset);
+        Offset(offset);
+    }
     void BodyId(const QEL::SideFileText& id) override
     {
         const std::string bodyId = Kept(id);
@@ -132,7 +152,11 @@ public:
     {
         Count("entryCount", count, "entries");
     }
-    void BeginEntry(std::uint64_t offset) override { Offset(offset); }
+    void BeginEntry(std::uint64_t offset) override
+    {
+        Reached(offset);
+        Offset(offset);
+    }
     void DataId(const QEL::SideFileText& id) override
     {
         TextMember("dataId", Kept(id), id.length);
@@ -147,6 +171,7 @@ public:
     }
     void Ids(std::uint64_t offset, const std::uint64_t* raw, std::size_t count) override
     {
+        Reached(offset);
         for (std::size_t i = 0; i < count; ++i, offset += 8) {
             if (m_json.Stopped())
                 return StopAt(offset);
@@ -179,10 +204,15 @@ private:
 
 class KorvaneListing : public QEL::KorvaneBlobFileVisitor, private Listing {
 public:
-    KorvaneListing(JsonWriter& json, DecodeResult& result, bool dataHex) : Listing(json, result), m_dataHex(dataHex) {}
+    KorvaneListing(JsonWriter& json, DecodeResult& result, bool dataHex, Progress* progress)
+        : Listing(json, result, progress),
+          m_dataHex(dataHex)
+    {}
     ~KorvaneListing() override
     {
         m_result.summary = Plural(m_records, "record", "records") + ", " + Bytes(m_dataBytes) + " of asset data";
+        m_result.records = m_records;
+        m_result.dataBytes = m_dataBytes;
     }
 
     std::uint64_t TextBytesKept() const override { return JsonWriter::kMaxTextShown; }
@@ -191,7 +221,11 @@ public:
     void Damage(const QEL::SideFileDamage& damage) override { Damaged(damage); }
 
     void RecordCount(std::uint64_t, std::uint64_t count) override { Count("recordCount", count, "records"); }
-    void BeginRecord(std::uint64_t offset) override { Offset(offset, true); }
+    void BeginRecord(std::uint64_t offset) override
+    {
+        Reached(offset);
+        Offset(offset, true);
+    }
     void Key(const QEL::SideFileText& key) override
     {
         const std::string bytes = Kept(key);
@@ -313,20 +347,21 @@ bool ResolveFormat(const std::string& path, const std::string& formatOption, Sid
     return false;
 }
 
-SideFileListing::SideFileListing(QEL::WindowedInput& in, JsonWriter& json, bool dataHex)
+SideFileListing::SideFileListing(QEL::WindowedInput& in, JsonWriter& json, bool dataHex, Progress* progress)
     : m_in(in),
       m_json(json),
-      m_dataHex(dataHex)
+      m_dataHex(dataHex),
+      m_progress(progress)
 {}
 
 DecodeResult SideFileListing::Walk(SideFileFormat format, JsonWriter& json)
 {
     DecodeResult result;
     if (format == SideFileFormat::QelId) {
-        QelIdListing listing(json, result);
+        QelIdListing listing(json, result, m_progress);
         QEL::SubObjectPersistentIdWalker::Walk(m_in, listing);
     } else {
-        KorvaneListing listing(json, result, m_dataHex);
+        KorvaneListing listing(json, result, m_dataHex, m_progress);
         QEL::KorvaneBlobFileWalker::Walk(m_in, listing);
     }
     return result;

@@ -12,6 +12,8 @@
 
 namespace qelxml {
 
+class Progress;
+
 enum class SideFileFormat { QelId, QelKorvane };
 
 /// "qelid" or "qelkorvane".
@@ -33,6 +35,14 @@ struct DecodeResult {
     std::string reason;
     /// Counts of what the file holds, e.g. "1 body, 1 entry, 1 id list, 2 ids".
     std::string summary;
+    /// The same counts as numbers: bodies, entries, id lists and ids of a
+    /// ".qelid" file; records and bytes of asset data of a ".qelkorvane".
+    std::uint64_t bodies = 0;
+    std::uint64_t entries = 0;
+    std::uint64_t idLists = 0;
+    std::uint64_t ids = 0;
+    std::uint64_t records = 0;
+    std::uint64_t dataBytes = 0;
     /// The output stopped (its limit reached, or a write failed) before the
     /// decoding was done, at this offset of the file.
     bool stopped = false;
@@ -67,8 +77,9 @@ constexpr std::size_t kMaxTrackedTexts = 1 << 16;
 class SideFileListing {
 public:
     /// `in` reads the file from its start. With `dataHex`, material asset
-    /// records include their data bytes.
-    SideFileListing(QEL::WindowedInput& in, JsonWriter& json, bool dataHex);
+    /// records include their data bytes. A `progress` is told the offsets
+    /// reached.
+    SideFileListing(QEL::WindowedInput& in, JsonWriter& json, bool dataHex, Progress* progress = nullptr);
 
     /// A damaged file whose bytes walk cleanly as the other format gets
     /// that said in its reason.
@@ -81,6 +92,7 @@ private:
     QEL::WindowedInput& m_in;
     JsonWriter& m_json;
     bool m_dataHex;
+    Progress* m_progress;
 };
 
 }  // namespace qelxml

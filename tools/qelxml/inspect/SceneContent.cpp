@@ -51,7 +51,11 @@ public:
         m_body = nullptr;
         m_bodyId.clear();
     }
-    void BodyId(const QEL::SideFileText& id) override { m_bodyId = id.UpToZero(); }
+    void BodyId(const QEL::SideFileText& id) override
+    {
+        std::string scratch;
+        m_bodyId = id.UpToZero(scratch);
+    }
     void EntryCount(std::uint64_t, std::uint64_t count, std::uint64_t) override
     {
         // An empty body id or no entries: the record gives no map.
@@ -83,7 +87,11 @@ public:
         m_listCount = 0;
         m_firstList = m_body ? m_body->listEnds.size() : 0;
     }
-    void DataId(const QEL::SideFileText& id) override { m_dataId = id.UpToZero(); }
+    void DataId(const QEL::SideFileText& id) override
+    {
+        std::string scratch;
+        m_dataId = id.UpToZero(scratch);
+    }
     void ListCount(std::uint64_t, std::uint64_t count) override { m_listCount = count; }
     void IdCount(std::uint64_t, std::uint64_t count) override { m_idCount = count; }
     void Ids(std::uint64_t offset, const std::uint64_t* raw, std::size_t count) override
@@ -138,8 +146,16 @@ public:
         m_progress.At(offset);
         m_material = SceneContent::Material();
     }
-    void Key(const QEL::SideFileText& key) override { m_material.key = key.UpToZero(); }
-    void Text(const QEL::SideFileText& text) override { m_material.text = text.UpToZero(); }
+    void Key(const QEL::SideFileText& key) override
+    {
+        std::string scratch;
+        m_material.key = key.UpToZero(scratch);
+    }
+    void Text(const QEL::SideFileText& text) override
+    {
+        std::string scratch;
+        m_material.text = text.UpToZero(scratch);
+    }
     void Data(std::uint64_t, std::uint64_t length, QEL::KorvaneBlobData& data) override
     {
         // The bytes are all there (the walker checked): one block of them.

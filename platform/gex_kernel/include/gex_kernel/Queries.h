@@ -13,7 +13,7 @@ private:
     friend outcome trq_get_datax_id(ENTITY*, GEX::gex_array<DXID_DATA>&);
     friend class TRQ_QUERY;
     explicit outcome(int error) : m_error(error) {}
-    int m_error;
+    [[maybe_unused]] int m_error;
 };
 
 /// One datax record of an entity.

@@ -252,6 +252,9 @@ TEST(ConformanceCorpusTest, TheCommittedCorpusIsWhatTheGeneratorMakes)
     std::vector<std::string> present = FilesWithExtension(Folder(), ".qelid");
     for (const std::string& file : FilesWithExtension(Folder(), ".qelkorvane"))
         present.push_back(file);
+    // Windows lists them with '\\' below the folder.
+    for (std::string& file : present)
+        std::replace(file.begin(), file.end(), '\\', '/');
     std::sort(files.begin(), files.end());
     std::sort(present.begin(), present.end());
     EXPECT_EQ(present, files);

@@ -343,26 +343,32 @@ TEST(ConformanceCorpusTest, QelxmlCheckReadsEachEntryAsTheManifestSays)
         ASSERT_TRUE(path && isSound) << line;
         EXPECT_EQ(path->text, e.file);
         EXPECT_EQ(isSound->boolean, e.sound) << line;
+        if (const Json* format = object.Member("format")) {
+            EXPECT_EQ(format->text, e.format) << line;
+        }
         // The offset wherever the output gives one: the first damage, and
-        // each finding that carries one.
+        // each finding that carries one (a damaged side file has one).
         std::size_t offsets = 0;
+        std::size_t findingOffsets = 0;
         if (const Json* damage = object.Member("damage")) {
             ASSERT_TRUE(damage->Member("offset")) << line;
             EXPECT_EQ(damage->Member("offset")->number, e.damageOffset) << line;
             ++offsets;
         }
-        if (const Json* findings = object.Member("findings")) {
-            for (const Json& finding : findings->items) {
-                if (const Json* offset = finding.Member("damageOffset")) {
-                    EXPECT_EQ(offset->number, e.damageOffset) << line;
-                    if (const Json* format = finding.Member("format")) {
-                        EXPECT_EQ(format->text, e.format) << line;
-                    }
-                    ++offsets;
+        const Json* findings = object.Member("findings");
+        ASSERT_TRUE(findings) << line;
+        for (const Json& finding : findings->items) {
+            if (const Json* offset = finding.Member("damageOffset")) {
+                EXPECT_EQ(offset->number, e.damageOffset) << line;
+                if (const Json* format = finding.Member("format")) {
+                    EXPECT_EQ(format->text, e.format) << line;
                 }
+                ++offsets;
+                ++findingOffsets;
             }
         }
         EXPECT_EQ(offsets != 0, !e.sound) << line;
+        EXPECT_EQ(findingOffsets != 0, !e.sound) << line;
     }
 }
 

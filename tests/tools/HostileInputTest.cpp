@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -361,5 +363,71 @@ TEST_F(HostileInputTest, IdsReadsEachSideFileOnce)
     EXPECT_EQ(bodies, 1u) << r.out;
     EXPECT_EQ(same, 198u);
 }
+
+#if !defined(_WIN32) && !defined(QELXML_EMULATOR)
+namespace {
+
+// The calls that name or look at a file which one run of qelxml makes, as
+// strace counts them; -1 where strace cannot run.
+long FileCalls(const std::vector<std::string>& args, const std::string& folder)
+{
+    const std::string counts = folder + "/../strace.txt";
+    std::string command =
+        "cd '" + folder + "' && strace -f -qq -c -o '" + counts + "' -e trace=%file,%stat '" + QELXML_PATH + "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += " >/dev/null 2>&1";
+    RemoveFile(counts);
+    if (std::system(command.c_str()) == -1)
+        return -1;
+    std::ifstream in(counts);
+    std::string line;
+    long total = -1;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words),
+                                        std::istream_iterator<std::string>()};
+        if (fields.size() >= 5 && fields.back() == "total")
+            total = std::stol(fields[3]);
+    }
+    return total;
+}
+
+}  // namespace
+
+// Each "SubObjectPersistentIdInfo" costs the lookups of its own "Path",
+// not of the folder's depth: the folder is resolved once per document.
+TEST(QelxmlFileCalls, SideFilesCostTheSameAtAnyFolderDepth)
+{
+    TempDir dir;
+    std::string folder = dir.Path();
+    for (int i = 0; i < 120; ++i)
+        folder += "/d";
+    boost::filesystem::create_directories(folder);
+    ASSERT_EQ(RunQelxml({"demo", folder}).status, 0);
+    std::string document;
+    {
+        std::ifstream in(folder + "/scene.xml", std::ios::binary);
+        document.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string info = "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"scene.qelid\"/>";
+    const std::size_t at = document.find(info);
+    ASSERT_NE(at, std::string::npos);
+    std::string copies;
+    for (int i = 0; i < 100; ++i)
+        copies += info;
+    WriteText(folder + "/one.xml", document);
+    WriteText(folder + "/many.xml", std::string(document).insert(at, copies));
+    for (const char* command : {"check", "ids"}) {
+        SCOPED_TRACE(command);
+        const long one = FileCalls({command, "one.xml"}, folder);
+        if (one < 0)
+            GTEST_SKIP() << "strace cannot run here";
+        const long many = FileCalls({command, "many.xml"}, folder);
+        // 120 folders deep: a resolution from the root takes more than 120.
+        EXPECT_LT(many - one, 100 * 12) << one << " calls for one element, " << many << " for 101";
+    }
+}
+#endif
 
 }  // namespace qeltest

@@ -8,8 +8,7 @@
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 #else
-#include <boost/filesystem/operations.hpp>
-#include <boost/filesystem/path.hpp>
+#include <sys/stat.h>
 #endif
 
 namespace qelxml {
@@ -31,11 +30,14 @@ std::string FileIdentity(const std::string& path)
     return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
 }
 #else
+// The device and the inode: one lookup, however deep the path.
 std::string FileIdentity(const std::string& path)
 {
-    boost::system::error_code error;
-    const boost::filesystem::path resolved = boost::filesystem::canonical(path, error);
-    return error ? std::string() : resolved.string();
+    struct stat information;
+    if (::stat(path.c_str(), &information) != 0)
+        return std::string();
+    return std::to_string(static_cast<unsigned long long>(information.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(information.st_ino));
 }
 #endif
 

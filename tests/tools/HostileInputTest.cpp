@@ -189,6 +189,45 @@ TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
     EXPECT_EQ(FolderNames(replaced), replacedFiles) << "nor into the folder of the U+FFFD form";
 }
 
+#if !defined(_WIN32)
+// Sequences shaped like UTF-8 that no UTF-8 holds: a surrogate encoded on
+// its own, a code beyond U+10FFFF. Refused by name, never opened (the side
+// file there is sound), and shown as the bytes they are.
+TEST_F(HostileInputTest, EncodedSurrogatesAndCodesBeyondTheLastAreNotUtf8)
+{
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"s\xed\xa0\x80.qelid", "s\\xed\\xa0\\x80.qelid"},
+                 {"s\xed\xbf\xbf.qelid", "s\\xed\\xbf\\xbf.qelid"},
+                 {"s\xf4\x90\x80\x80.qelid", "s\\xf4\\x90\\x80\\x80.qelid"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        boost::filesystem::copy_file(File("scene.qelid"), File(c.name));
+        const ToolResult r = RunQelxml({"check", c.name}, m_scene);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, std::string(c.shown) + ": cannot open: " + kRawReason + "\n");
+    }
+}
+#endif
+
+// A character beyond U+FFFF is one character of a name on every host: on
+// Windows a surrogate pair, whose low half may be the last one, U+DFFF
+// (U+1F3FF), or the first, U+DC00 (U+10000). The name reaches the tool and
+// is shown as it is.
+TEST_F(HostileInputTest, NamesBeyondTheBasicPlaneAreTakenWhole)
+{
+    for (const char* name : {"\xf0\x9f\x8f\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}) {
+        const std::string folder = m_dir.File(std::string("scene ") + name);
+        SCOPED_TRACE(folder);
+        const ToolResult demo = RunQelxml({"demo", folder});
+        ASSERT_EQ(demo.status, 0) << demo.err;
+        const ToolResult r = RunQelxml({"check", folder + "/scene.xml"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(folder + "/scene.xml: ok (scene, ", 0), 0u) << r.out;
+    }
+}
+
 // Names from the command line and texts from documents reach the terminal
 // with every control byte escaped: a forged line or a cleared screen is
 // shown as the bytes it is made of.

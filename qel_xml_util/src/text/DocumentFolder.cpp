@@ -1,8 +1,10 @@
 #include "text/DocumentFolder.h"
 
+#include <cerrno>
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -14,6 +16,8 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -190,7 +194,14 @@ bool DocumentFolder::Inside(const UTF16String& relative, UTF16String& path) cons
         parts.emplace_back(part, false);
     // Joined as XMLUtils::GetFilePath joins it: to a document path without
     // a folder, an absolute "Path" stays absolute.
-    fs::path at = m_bare && written.has_root_directory() ? written.root_path() : m_folder;
+    const bool rooted = m_bare && written.has_root_directory();
+    fs::path at = rooted ? written.root_path() : m_folder;
+    // While the walk stays below the folder, its parts there are known and
+    // looked up from the folder held open: neither a lookup nor the check
+    // at the end costs the folder's depth. A walk that leaves the folder
+    // (a "..", a link to an absolute path) goes on from the root.
+    std::vector<fs::path> below;
+    bool left = rooted;
     bool missing = false;
     int links = 0;
     while (!parts.empty()) {
@@ -198,61 +209,158 @@ bool DocumentFolder::Inside(const UTF16String& relative, UTF16String& path) cons
         const bool fromLink = parts.front().second;
         parts.pop_front();
         if (part == "..") {
+            if (!left && below.empty())
+                left = true;
+            else if (!left)
+                below.pop_back();
             at = at.has_relative_path() ? at.parent_path() : at;
             continue;
         }
         if (!IsName(part))
             continue;
         fs::path next = at / part;
-        if (missing) {
+        Lookup found = Lookup::Missing;
+        if (!missing) {
+            ++m_lookups;
+            found = left ? Look(next) : LookBelow(below, part);
+        }
+        if (missing || found == Lookup::Other) {
+            if (!left)
+                below.push_back(part);
             at = std::move(next);
             continue;
         }
-        boost::system::error_code error;
-        ++m_lookups;
-        const fs::file_status status = fs::symlink_status(next, error);
-        if (status.type() == fs::file_not_found) {
-            if (fromLink)
-                return false;
+        if (found == Lookup::Failed || (found == Lookup::Missing && fromLink))
+            return false;
+        if (found == Lookup::Missing) {
             missing = true;
-        } else if (error) {
-            return false;
-        } else if (status.type() == fs::symlink_file) {
-            ++m_lookups;
-            const fs::path target = fs::read_symlink(next, error);
-            if (error || ++links > kMaxLinks)
-                return false;
-            if (target.has_root_directory() || target.has_root_name())
-                next = target.root_path();
-            else
-                next = at;
-            std::deque<std::pair<fs::path, bool>> expanded;
-            for (const fs::path& piece : target.relative_path())
-                expanded.emplace_back(piece, true);
-            parts.insert(parts.begin(), expanded.begin(), expanded.end());
+            if (!left)
+                below.push_back(part);
+            at = std::move(next);
+            continue;
         }
-        at = std::move(next);
-    }
-    // Inside: the folder's parts, then at least one more that is a name.
-    auto a = at.begin();
-    for (auto f = m_folder.begin(); f != m_folder.end(); ++f, ++a) {
-        if (a == at.end() || !SamePart(*a, *f))
+        // A link: its target's parts are walked in its place.
+        ++m_lookups;
+        fs::path target;
+        if (!(left ? ReadLink(next, target) : ReadLinkBelow(below, part, target)) || ++links > kMaxLinks)
             return false;
+        if (target.has_root_directory() || target.has_root_name()) {
+            at = target.root_path();
+            left = true;
+        }
+        std::deque<std::pair<fs::path, bool>> expanded;
+        for (const fs::path& piece : target.relative_path())
+            expanded.emplace_back(piece, true);
+        parts.insert(parts.begin(), expanded.begin(), expanded.end());
     }
-    if (a == at.end())
+    fs::path inside = m_folder;
+    if (left) {
+        // Inside: the folder's parts, then at least one more that is a name.
+        auto a = at.begin();
+        for (auto f = m_folder.begin(); f != m_folder.end(); ++f, ++a) {
+            if (a == at.end() || !SamePart(*a, *f))
+                return false;
+        }
+        below.assign(a, at.end());
+    }
+    if (below.empty())
         return false;
-#if defined(_WIN32)
-    // The folder as it was resolved, whatever case the "Path" spelt it in,
-    // and one separator throughout.
-    fs::path native = m_folder;
-    for (; a != at.end(); ++a)
-        native /= *a;
-    path = FromHostPath(native.make_preferred());
-#else
-    path = FromHostPath(at);
-#endif
+    // The folder as it was resolved, whatever case the "Path" spelt it in
+    // (on Windows), and one separator throughout.
+    for (const fs::path& part : below)
+        inside /= part;
+    path = FromHostPath(inside.make_preferred());
     return true;
 }
+
+DocumentFolder::Lookup DocumentFolder::Look(const fs::path& path) const
+{
+    boost::system::error_code error;
+    const fs::file_status status = fs::symlink_status(path, error);
+    if (status.type() == fs::file_not_found)
+        return Lookup::Missing;
+    if (error)
+        return Lookup::Failed;
+    return status.type() == fs::symlink_file ? Lookup::Link : Lookup::Other;
+}
+
+bool DocumentFolder::ReadLink(const fs::path& path, fs::path& target) const
+{
+    boost::system::error_code error;
+    target = fs::read_symlink(path, error);
+    return !error;
+}
+
+#if defined(_WIN32)
+
+DocumentFolder::Lookup DocumentFolder::LookBelow(const std::vector<fs::path>& below, const fs::path& part) const
+{
+    fs::path path = m_folder;
+    for (const fs::path& piece : below)
+        path /= piece;
+    return Look(path / part);
+}
+
+bool DocumentFolder::ReadLinkBelow(const std::vector<fs::path>& below, const fs::path& part, fs::path& target) const
+{
+    fs::path path = m_folder;
+    for (const fs::path& piece : below)
+        path /= piece;
+    return ReadLink(path / part, target);
+}
+
+#else
+
+namespace {
+
+std::string RelativeText(const std::vector<fs::path>& below, const fs::path& part)
+{
+    std::string text;
+    for (const fs::path& piece : below)
+        text += piece.native() + '/';
+    return text + part.native();
+}
+
+}  // namespace
+
+DocumentFolder::Lookup DocumentFolder::LookBelow(const std::vector<fs::path>& below, const fs::path& part) const
+{
+    if (m_descriptor < 0) {
+        fs::path path = m_folder;
+        for (const fs::path& piece : below)
+            path /= piece;
+        return Look(path / part);
+    }
+    struct stat information;
+    if (::fstatat(m_descriptor, RelativeText(below, part).c_str(), &information, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? Lookup::Missing : Lookup::Failed;
+    return S_ISLNK(information.st_mode) ? Lookup::Link : Lookup::Other;
+}
+
+bool DocumentFolder::ReadLinkBelow(const std::vector<fs::path>& below, const fs::path& part, fs::path& target) const
+{
+    if (m_descriptor < 0) {
+        fs::path path = m_folder;
+        for (const fs::path& piece : below)
+            path /= piece;
+        return ReadLink(path / part, target);
+    }
+    std::vector<char> text(4096);
+    for (;;) {
+        const ssize_t length = ::readlinkat(m_descriptor, RelativeText(below, part).c_str(), text.data(), text.size());
+        if (length < 0)
+            return false;
+        if (static_cast<std::size_t>(length) < text.size()) {
+            target = fs::path(std::string(text.data(), static_cast<std::size_t>(length)));
+            return true;
+        }
+        if (text.size() >= (std::size_t{1} << 20))
+            return false;
+        text.resize(text.size() * 2);
+    }
+}
+
+#endif
 
 std::unique_ptr<InputFile> DocumentFolder::Open(const UTF16String& path) const
 {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <boost/filesystem/path.hpp>
 
@@ -49,6 +50,14 @@ public:
     std::uint64_t Lookups() const { return m_lookups; }
 
 private:
+    enum class Lookup { Missing, Link, Other, Failed };
+    Lookup Look(const boost::filesystem::path& path) const;
+    bool ReadLink(const boost::filesystem::path& path, boost::filesystem::path& target) const;
+    /// The same for `part` in the folder `below` names below this one.
+    Lookup LookBelow(const std::vector<boost::filesystem::path>& below, const boost::filesystem::path& part) const;
+    bool ReadLinkBelow(const std::vector<boost::filesystem::path>& below, const boost::filesystem::path& part,
+                       boost::filesystem::path& target) const;
+
     boost::filesystem::path m_folder;
     bool m_resolved = false;
     bool m_bare = false;

@@ -92,9 +92,11 @@ private:
     const Encoding m_encoding;
 };
 
+// White space, and the line ends XML 1.1 reads as '\n' (NEL, U+2028): none
+// is a character of a name.
 bool IsSpace(std::int32_t c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x85 || c == 0x2028;
 }
 
 // Ends a name: white space and the characters around names in tags.

@@ -193,7 +193,7 @@ SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
     // its own "Path", however deep the folder.
     QEL::UTF16String relative;
     QEL::UTF16String inside;
-    if (!QEL::XMLUtils::GetNodeAttribute(info, QEL::XStr("Path").unicodeForm(), relative) ||
+    if (!QEL::XMLUtils::GetNodeAttribute(info, QEL::XStr("Path").unicodeForm(), relative) || !m_folder ||
         !m_folder->Inside(relative, inside)) {
         link.error = "not followed: the Path names no file inside the document's folder";
         return link;

@@ -205,7 +205,7 @@ TEST_F(HostileInputTest, EncodedSurrogatesAndCodesBeyondTheLastAreNotUtf8)
         SCOPED_TRACE(c.shown);
         boost::filesystem::copy_file(File("scene.qelid"), File(c.name));
         const ToolResult r = RunQelxml({"check", c.name}, m_scene);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, std::string(c.shown) + ": cannot open: " + kRawReason + "\n");
     }
 }

@@ -16,7 +16,7 @@ namespace qelxml {
 #if defined(_WIN32)
 std::string FileIdentity(const std::string& path)
 {
-    const HANDLE file = CreateFileW(QEL::UTF16String(QEL::UTF8String(path)).Value(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = CreateFileW(QEL::UTF16String(QEL::UTF8String(path.c_str())).Value(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)

@@ -23,7 +23,7 @@ seconds=${1:-60}
 shift || true
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-    targets=(binary_read_write pid_side_file pid_xml korvane_file text_conversions number_text qelxml_commands)
+    targets=(binary_read_write pid_side_file pid_xml korvane_file document_load text_conversions number_text qelxml_commands)
 fi
 large_targets=" binary_read_write pid_side_file korvane_file "
 

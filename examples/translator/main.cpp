@@ -41,7 +41,6 @@
 #endif
 
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -316,16 +315,14 @@ bool WriteScene(const UTF16String& documentPath)
 
 void ReadAndCheckScene(const UTF16String& documentPath)
 {
-    XercesDOMParser parser;
-    parser.setValidationScheme(XercesDOMParser::Val_Never);
-    parser.setLoadExternalDTD(false);
-    parser.setDisableDefaultEntityResolution(true);
-    try {
-        parser.parse(documentPath.Value());
-    } catch (const XMLException&) {
-    } catch (const DOMException&) {}
-    DOMDocument* doc = parser.getDocument();
-    Expect(parser.getErrorCount() == 0 && doc && doc->getDocumentElement(), "the document parses");
+    // The document may have been swapped or grown by anyone who can write
+    // in its folder: the library's load reads it once, refuses an internal
+    // subset (entities), other encodings and shapes far costlier than their
+    // size, and parses the very bytes it counted. The document lives as
+    // long as `loaded`.
+    const QEL::LoadedDocument loaded = QEL::XMLUtils::LoadDocument(documentPath);
+    DOMDocument* doc = loaded.Document();
+    Expect(doc && doc->getDocumentElement(), "the document parses: " + loaded.Reason());
     if (!doc || !doc->getDocumentElement())
         return;
 

@@ -58,6 +58,11 @@ const NameCase kThisHost[] = {
     {"/data/dir.v2\\scene", "scene", "scene", "/data/dir.v2\\scene.x"},
     {"C:model.xml", "model.xml", "model", "C:model.x"},
     {"C:part", "part", "part", "C:part.x"},
+    // A drive letter in either case: c: is C:.
+    {"c:model.xml", "model.xml", "model", "c:model.x"},
+    {"a:model.xml", "model.xml", "model", "a:model.x"},
+    {"z:part", "part", "part", "z:part.x"},
+    {"Z:part", "part", "part", "Z:part.x"},
 };
 #else
 // '\' is a character of a file name on POSIX hosts.
@@ -92,6 +97,11 @@ TEST(SideFileNameTest, CutsAtTheLastDotOfTheFileNameOnTheHostsSeparators)
         CheckNames(c);
     for (const NameCase& c : kThisHost)
         CheckNames(c);
+#if defined(_WIN32)
+    // The characters next to the letters make no drive.
+    for (const char* path : {"@:model.xml", "[:model.xml", "`:model.xml", "{:model.xml"})
+        EXPECT_EQ(U8(SideFileName::FileName(U16(path))), path);
+#endif
 }
 
 TEST(SideFileNameTest, BareNamesStayInTheFolder)

@@ -54,6 +54,10 @@ protected:
         fs::create_symlink("sub", m_dir.File("doc/to-sub"));
         fs::create_symlink("..", m_dir.File("doc/sub/up"));
         fs::create_symlink("../outside/later.qelid", m_dir.File("doc/dangling.qelid"));
+        fs::create_symlink("later.qelid", m_dir.File("doc/to-missing.qelid"));
+        fs::create_symlink("loop-b", m_dir.File("doc/loop-a"));
+        fs::create_symlink("loop-a", m_dir.File("doc/loop-b"));
+        fs::create_symlink(fs::canonical(m_dir.File("doc/sub")), m_dir.File("doc/absolute-sub"));
 #endif
         m_folder = fs::canonical(m_dir.File("doc")).string();
     }
@@ -92,6 +96,11 @@ TEST_F(InsideFolderTest, PathsThatStayInsideResolveToTheFile)
         {"to-part.qelid", "sub/part.qelid"},
         {"to-sub/part.qelid", "sub/part.qelid"},
         {"sub/up/model.qelid", "model.qelid"},
+        {"absolute-sub/part.qelid", "sub/part.qelid"},
+        {"to-sub/up/to-sub/missing/../part.qelid", "sub/part.qelid"},
+        {"missing/../model.qelid", "model.qelid"},
+        {"../doc/sub/part.qelid", "sub/part.qelid"},
+        {"../outside/../doc/model.qelid", "model.qelid"},
 #endif
     };
     for (const Case& c : cases) {
@@ -193,6 +202,10 @@ TEST_F(InsideFolderTest, PathsThatLeaveTheFolderAreRefusedAndLeaveTheResultUntou
         "passwd.qelid",
         "sub/up/../outside/secret.qelid",
         "dangling.qelid",
+        "to-missing.qelid",  // a link whose target may appear elsewhere
+        "loop-a",
+        "sub/missing/../../../outside/secret.qelid",
+        "absolute-sub/../../outside/secret.qelid",
 #endif
     };
     for (const char* path : cases) {

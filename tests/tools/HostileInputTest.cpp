@@ -10,8 +10,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,45 @@ TEST_F(HostileInputTest, NamesThatAreNotUtf8AreRefused)
         EXPECT_EQ(ReadRaw(raw + "/scene.qelid"), (std::vector<std::uint8_t>{1, 2, 3})) << "demo wrote nothing";
     }
     EXPECT_EQ(FolderNames(replaced), replacedFiles) << "nor into the folder of the U+FFFD form";
+}
+
+#if !defined(_WIN32)
+// Sequences shaped like UTF-8 that no UTF-8 holds: a surrogate encoded on
+// its own, a code beyond U+10FFFF. Refused by name, never opened (the side
+// file there is sound), and shown as the bytes they are.
+TEST_F(HostileInputTest, EncodedSurrogatesAndCodesBeyondTheLastAreNotUtf8)
+{
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {{"s\xed\xa0\x80.qelid", "s\\xed\\xa0\\x80.qelid"},
+                 {"s\xed\xbf\xbf.qelid", "s\\xed\\xbf\\xbf.qelid"},
+                 {"s\xf4\x90\x80\x80.qelid", "s\\xf4\\x90\\x80\\x80.qelid"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        boost::filesystem::copy_file(File("scene.qelid"), File(c.name));
+        const ToolResult r = RunQelxml({"check", c.name}, m_scene);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, std::string(c.shown) + ": cannot open: " + kRawReason + "\n");
+    }
+}
+#endif
+
+// A character beyond U+FFFF is one character of a name on every host: on
+// Windows a surrogate pair, whose low half may be the last one, U+DFFF
+// (U+1F3FF), or the first, U+DC00 (U+10000). The name reaches the tool and
+// is shown as it is.
+TEST_F(HostileInputTest, NamesBeyondTheBasicPlaneAreTakenWhole)
+{
+    for (const char* name : {"\xf0\x9f\x8f\xbf", "\xf0\x90\x80\x80", "\xf4\x8f\xbf\xbf"}) {
+        const std::string folder = m_dir.File(std::string("scene ") + name);
+        SCOPED_TRACE(folder);
+        const ToolResult demo = RunQelxml({"demo", folder});
+        ASSERT_EQ(demo.status, 0) << demo.err;
+        const ToolResult r = RunQelxml({"check", folder + "/scene.xml"});
+        EXPECT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(r.out.rfind(folder + "/scene.xml: ok (scene, ", 0), 0u) << r.out;
+    }
 }
 
 // Names from the command line and texts from documents reach the terminal
@@ -361,5 +402,71 @@ TEST_F(HostileInputTest, IdsReadsEachSideFileOnce)
     EXPECT_EQ(bodies, 1u) << r.out;
     EXPECT_EQ(same, 198u);
 }
+
+#if !defined(_WIN32) && !defined(QELXML_EMULATOR)
+namespace {
+
+// The calls that name or look at a file which one run of qelxml makes, as
+// strace counts them; -1 where strace cannot run.
+long FileCalls(const std::vector<std::string>& args, const std::string& folder)
+{
+    const std::string counts = folder + "/../strace.txt";
+    std::string command =
+        "cd '" + folder + "' && strace -f -qq -c -o '" + counts + "' -e trace=%file,%stat '" + QELXML_PATH + "'";
+    for (const std::string& arg : args)
+        command += " '" + arg + "'";
+    command += " >/dev/null 2>&1";
+    RemoveFile(counts);
+    if (std::system(command.c_str()) == -1)
+        return -1;
+    std::ifstream in(counts);
+    std::string line;
+    long total = -1;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::vector<std::string> fields{std::istream_iterator<std::string>(words),
+                                        std::istream_iterator<std::string>()};
+        if (fields.size() >= 5 && fields.back() == "total")
+            total = std::stol(fields[3]);
+    }
+    return total;
+}
+
+}  // namespace
+
+// Each "SubObjectPersistentIdInfo" costs the lookups of its own "Path",
+// not of the folder's depth: the folder is resolved once per document.
+TEST(QelxmlFileCalls, SideFilesCostTheSameAtAnyFolderDepth)
+{
+    TempDir dir;
+    std::string folder = dir.Path();
+    for (int i = 0; i < 120; ++i)
+        folder += "/d";
+    boost::filesystem::create_directories(folder);
+    ASSERT_EQ(RunQelxml({"demo", folder}).status, 0);
+    std::string document;
+    {
+        std::ifstream in(folder + "/scene.xml", std::ios::binary);
+        document.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const std::string info = "<SubObjectPersistentIdInfo GenerateSubObjectPersistentId=\"True\" Path=\"scene.qelid\"/>";
+    const std::size_t at = document.find(info);
+    ASSERT_NE(at, std::string::npos);
+    std::string copies;
+    for (int i = 0; i < 100; ++i)
+        copies += info;
+    WriteText(folder + "/one.xml", document);
+    WriteText(folder + "/many.xml", std::string(document).insert(at, copies));
+    for (const char* command : {"check", "ids"}) {
+        SCOPED_TRACE(command);
+        const long one = FileCalls({command, "one.xml"}, folder);
+        if (one < 0)
+            GTEST_SKIP() << "strace cannot run here";
+        const long many = FileCalls({command, "many.xml"}, folder);
+        // 120 folders deep: a resolution from the root takes more than 120.
+        EXPECT_LT(many - one, 100 * 12) << one << " calls for one element, " << many << " for 101";
+    }
+}
+#endif
 
 }  // namespace qeltest

@@ -38,52 +38,69 @@ std::string ErrorText(int error)
     return std::strerror(error);
 }
 
-// Opens `path` one component at a time, never following a link.
-int OpenWithoutLinks(const std::string& path, std::string& error)
-{
-    if (path.empty() || path[0] != '/') {
-        error = "not an absolute path";
-        return -1;
-    }
 #if defined(O_PATH)
-    const int folderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #else
-    const int folderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
-    int folder = ::open("/", folderFlags);
-    if (folder < 0) {
-        error = ErrorText(errno);
-        return -1;
-    }
-    std::size_t start = 1;
+
+// Opens `relative` below the open folder `folder` one component at a time,
+// never following a link: the last one as a file, or as a folder when
+// `lastIsFolder`. `folder` stays open.
+int OpenBelow(int folder, const std::string& relative, bool lastIsFolder, std::string& error)
+{
+    int at = folder;
+    std::size_t start = 0;
     for (;;) {
-        const std::size_t end = path.find('/', start);
-        const std::string piece = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (end == std::string::npos) {
-            const int fd = piece.empty() ? -1 : ::openat(folder, piece.c_str(), kFileFlags | O_NOFOLLOW);
+        const std::size_t end = relative.find('/', start);
+        const std::string piece = relative.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (end == std::string::npos && !lastIsFolder) {
+            const int fd = piece.empty() ? -1 : ::openat(at, piece.c_str(), kFileFlags | O_NOFOLLOW);
             const int openError = piece.empty() ? EISDIR : errno;
-            ::close(folder);
+            if (at != folder)
+                ::close(at);
             if (fd < 0)
                 error = openError == EISDIR ? "is a directory" : ErrorText(openError);
             return fd;
         }
         if (!piece.empty() && piece != ".") {
-            const int next = ::openat(folder, piece.c_str(), folderFlags);
+            const int next = ::openat(at, piece.c_str(), kFolderFlags);
             int openError = errno;
             // A link to a folder is refused as no folder: say which it was.
             struct stat info;
-            if (next < 0 && openError == ENOTDIR && ::fstatat(folder, piece.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            if (next < 0 && openError == ENOTDIR && ::fstatat(at, piece.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                 S_ISLNK(info.st_mode))
                 openError = ELOOP;
-            ::close(folder);
+            if (at != folder)
+                ::close(at);
             if (next < 0) {
                 error = openError == ENOTDIR ? "a folder on its path is not a folder" : ErrorText(openError);
                 return -1;
             }
-            folder = next;
+            at = next;
         }
+        if (end == std::string::npos)
+            return at == folder ? ::fcntl(folder, F_DUPFD_CLOEXEC, 0) : at;
         start = end + 1;
     }
+}
+
+// Opens `path` one component at a time from the root, never following a
+// link.
+int OpenWithoutLinks(const std::string& path, bool lastIsFolder, std::string& error)
+{
+    if (path.empty() || path[0] != '/') {
+        error = "not an absolute path";
+        return -1;
+    }
+    const int root = ::open("/", kFolderFlags);
+    if (root < 0) {
+        error = ErrorText(errno);
+        return -1;
+    }
+    const int fd = OpenBelow(root, path.substr(1), lastIsFolder, error);
+    ::close(root);
+    return fd;
 }
 
 #else
@@ -198,7 +215,7 @@ void InputFile::Open(const char* name, Links links)
 {
     int fd = -1;
     if (links == Links::Refuse) {
-        fd = OpenWithoutLinks(name, m_error);
+        fd = OpenWithoutLinks(name, false, m_error);
         if (fd < 0)
             return;
     } else {
@@ -208,6 +225,23 @@ void InputFile::Open(const char* name, Links links)
             return;
         }
     }
+    Adopt(fd);
+}
+
+InputFile::InputFile(int folder, const std::string& relative, const std::string& path) : m_path(path)
+{
+    const int fd = OpenBelow(folder, relative, false, m_error);
+    if (fd >= 0)
+        Adopt(fd);
+}
+
+int InputFile::OpenFolder(const std::string& path, std::string& error)
+{
+    return OpenWithoutLinks(path, true, error);
+}
+
+void InputFile::Adopt(int fd)
+{
     struct stat info;
     if (::fstat(fd, &info) != 0) {
         m_error = std::strerror(errno);

@@ -41,17 +41,41 @@ public:
     /// UTF-8 on Windows), as a command line gives it. A zero byte in it
     /// names no file.
     explicit InputFile(const std::string& path, Links links = Links::Follow);
+#if !defined(_WIN32)
+    /// The file at `relative` below the folder open as `folder` (a
+    /// descriptor OpenFolder gave), each part opened without following a
+    /// link as Links::Refuse does, in as many lookups as `relative` has
+    /// parts. `folder` stays open; `path` is the file's whole path, as
+    /// SameFilePath() gives it where the system has no other name.
+    InputFile(int folder, const std::string& relative, const std::string& path);
+    /// The folder at the absolute `path`, each part opened without
+    /// following a link, as a descriptor for the constructor above (the
+    /// caller closes it); -1 with `error` set when it cannot be opened.
+    static int OpenFolder(const std::string& path, std::string& error);
+#endif
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const
+    {
+        return m_file != nullptr;
+    }
     /// The open stream, or null.
-    std::FILE* Get() const { return m_file; }
+    std::FILE* Get() const
+    {
+        return m_file;
+    }
     /// The file's size when it was opened; 0 without a stream.
-    std::uint64_t Size() const { return m_size; }
+    std::uint64_t Size() const
+    {
+        return m_size;
+    }
     /// Why the file did not open; empty when it did.
-    const std::string& Error() const { return m_error; }
+    const std::string& Error() const
+    {
+        return m_error;
+    }
     /// A name under which another reader opens this very file rather than
     /// whatever its path names by then: "/proc/self/fd/N" where the system
     /// has it, the path otherwise.
@@ -59,6 +83,9 @@ public:
 
 private:
     void Open(const FileSystemName::Char* name, Links links);
+#if !defined(_WIN32)
+    void Adopt(int fd);
+#endif
 
     std::FILE* m_file = nullptr;
     std::uint64_t m_size = 0;

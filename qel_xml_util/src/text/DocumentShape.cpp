@@ -92,9 +92,11 @@ private:
     const Encoding m_encoding;
 };
 
+// White space, and the line ends XML 1.1 reads as '\n' (NEL, U+2028): none
+// is a character of a name.
 bool IsSpace(std::int32_t c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == 0x85 || c == 0x2028;
 }
 
 // Ends a name: white space and the characters around names in tags.
@@ -227,18 +229,46 @@ private:
         }
     }
 
-    // Reads a name that starts with `c`; the character after it.
+    // Reads a name that starts with `c`; the character after it. Kept as
+    // UTF-8 (no longer than the document's own bytes for a UTF-8 document,
+    // half as long again for UTF-16); what starts no character as 0xFF and
+    // its value, which no UTF-8 holds.
     std::int32_t Name(std::int32_t c)
     {
-        std::u32string name;
+        std::string name;
         while (!EndsName(c)) {
-            name.push_back(static_cast<char32_t>(c));
+            Append(name, c);
             c = m_text.Next();
         }
         if (m_names.insert(name).second && m_names.size() > m_options.names)
             m_reason = "the document has more than " + std::to_string(m_options.names) +
                        " distinct element and attribute names (" + m_limitNames.names + " sets the limit)";
         return c;
+    }
+
+    static void Append(std::string& name, std::int32_t c)
+    {
+        const auto byte = [&name](std::int32_t value) { name.push_back(static_cast<char>(value)); };
+        if (c < 0x80) {
+            byte(c);
+        } else if (c < 0x800) {
+            byte(0xC0 | (c >> 6));
+            byte(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            byte(0xE0 | (c >> 12));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        } else if (c < kNotACharacter) {
+            byte(0xF0 | (c >> 18));
+            byte(0x80 | ((c >> 12) & 0x3F));
+            byte(0x80 | ((c >> 6) & 0x3F));
+            byte(0x80 | (c & 0x3F));
+        } else {
+            byte(0xFF);
+            byte((c - kNotACharacter) >> 16);
+            byte(((c - kNotACharacter) >> 8) & 0xFF);
+            byte((c - kNotACharacter) & 0xFF);
+        }
     }
 
     // Passes over everything up to and including `end` (at most three
@@ -297,7 +327,7 @@ private:
     const DocumentLoadOptions& m_options;
     const DocumentShape::LimitNames& m_limitNames;
     std::uint64_t m_nodes = 0;
-    std::unordered_set<std::u32string> m_names;
+    std::unordered_set<std::string> m_names;
     std::string m_reason;
 };
 

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include <boost/filesystem/operations.hpp>
 #include <boost/filesystem/path.hpp>
 #include <xercesc/dom/DOMConfiguration.hpp>
 #include <xercesc/dom/DOMError.hpp>
@@ -27,12 +26,8 @@
 #include "side_files/FileSystemName.h"
 #include "side_files/InputFile.h"
 #include "side_files/ReplacingFile.h"
+#include "text/DocumentFolder.h"
 #include "text/DocumentLoader.h"
-#include "text/Utf16Text.h"
-
-#if defined(_WIN32)
-#include <windows.h>
-#endif
 
 namespace QEL {
 
@@ -143,187 +138,13 @@ UTF16String XMLUtils::GetFilePath(xercesc::DOMNode* node, const UTF16String& doc
     return result;
 }
 
-namespace {
-
-boost::filesystem::path HostPath(const UTF16String& text)
-{
-#if defined(_WIN32)
-    return boost::filesystem::path(std::wstring(text.Value()));
-#else
-    return boost::filesystem::path(UTF8String(text).Value());
-#endif
-}
-
-UTF16String FromHostPath(const boost::filesystem::path& path)
-{
-#if defined(_WIN32)
-    const std::wstring native = path.wstring();
-    return UTF16String(native.c_str());
-#else
-    return UTF16String(UTF8String(path.string().c_str()));
-#endif
-}
-
-}  // namespace
-
-#if defined(_WIN32)
-namespace {
-
-bool IsSeparator(wchar_t c)
-{
-    return c == L'\\' || c == L'/';
-}
-
-wchar_t Upper(wchar_t c)
-{
-    return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
-}
-
-// A name Windows reserves for a device in every folder, whatever follows a
-// '.' and in any case: CON, PRN, AUX, NUL, the consoles CONIN$ and CONOUT$,
-// and COM and LPT followed by a digit 0-9 or a superscript 1, 2 or 3 (which
-// Windows' naming rules reserve too).
-bool IsDeviceName(const wchar_t* begin, const wchar_t* end)
-{
-    const wchar_t* stem = begin;
-    while (stem != end && *stem != L'.')
-        ++stem;
-    while (stem != begin && stem[-1] == L' ')
-        --stem;
-    const std::size_t length = static_cast<std::size_t>(stem - begin);
-    static const wchar_t* const kNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
-    for (const wchar_t* name : kNames) {
-        std::size_t i = 0;
-        while (i < length && name[i] && Upper(begin[i]) == name[i])
-            ++i;
-        if (i == length && !name[i])
-            return true;
-    }
-    if (length == 4) {
-        const wchar_t a = Upper(begin[0]), b = Upper(begin[1]), c = Upper(begin[2]), digit = begin[3];
-        const bool port = (a == L'C' && b == L'O' && c == L'M') || (a == L'L' && b == L'P' && c == L'T');
-        const bool number =
-            (digit >= L'0' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
-        return port && number;
-    }
-    return false;
-}
-
-// Whether two parts of a path name the same on Windows, where names do not
-// differ by case.
-bool SamePart(const boost::filesystem::path& a, const boost::filesystem::path& b)
-{
-    const std::wstring& x = a.native();
-    const std::wstring& y = b.native();
-    return CompareStringOrdinal(x.c_str(), static_cast<int>(x.size()), y.c_str(), static_cast<int>(y.size()), TRUE) ==
-           CSTR_EQUAL;
-}
-
-// Whether Windows reads `relative` as names below the folder it is joined
-// to: no drive, no root, no UNC or device prefix, no ':' (a drive or an
-// NTFS stream), no device name and no part ending in '.' or ' ' (which
-// Windows drops, so that "a." would open "a"); "." and ".." stay parts.
-bool IsRelativeBelowFolder(const UTF16String& relative)
-{
-    const wchar_t* text = relative.Value();
-    const wchar_t* const end = text + Utf16Text::Length(relative);
-    if (text == end || IsSeparator(*text))
-        return false;
-    const wchar_t* part = text;
-    for (const wchar_t* c = text;; ++c) {
-        if (c != end && *c == L':')
-            return false;
-        if (c == end || IsSeparator(*c)) {
-            const std::size_t length = static_cast<std::size_t>(c - part);
-            const bool dots = (length == 1 && part[0] == L'.') || (length == 2 && part[0] == L'.' && part[1] == L'.');
-            if (length != 0 && !dots && (c[-1] == L'.' || c[-1] == L' '))
-                return false;
-            if (IsDeviceName(part, c))
-                return false;
-            if (c == end)
-                return true;
-            part = c + 1;
-        }
-    }
-}
-
-}  // namespace
-#endif
-
 bool XMLUtils::GetFilePathInsideDocumentFolder(xercesc::DOMNode* node, const UTF16String& documentPath,
                                                UTF16String& path)
 {
-    // A name the file system would read as another one (GetFilePath's
-    // conversions turn a lone surrogate into U+FFFD) is no answer.
     UTF16String relative;
-    if (!FindAttribute(node, XStr("Path").unicodeForm(), relative) || !FileSystemName::IsValidPath(relative) ||
-        !FileSystemName::IsValidPath(documentPath))
+    if (!FindAttribute(node, XStr("Path").unicodeForm(), relative))
         return false;
-#if defined(_WIN32)
-    if (!IsRelativeBelowFolder(relative))
-        return false;
-#endif
-    const UTF16String joined = GetFilePath(node, documentPath);
-    if (Utf16Text::IsEmpty(joined))
-        return false;
-    boost::system::error_code error;
-    boost::filesystem::path folder = HostPath(documentPath).parent_path();
-    if (folder.empty())
-        folder = boost::filesystem::current_path(error);
-    if (error)
-        return false;
-    folder = boost::filesystem::canonical(folder, error);
-    if (error)
-        return false;
-    // Made absolute first: the part that does not exist stays as written.
-    const boost::filesystem::path absolute = boost::filesystem::absolute(HostPath(joined), error);
-    if (error)
-        return false;
-    const boost::filesystem::path file = boost::filesystem::weakly_canonical(absolute, error);
-    if (error)
-        return false;
-    // Inside: the folder's components, then at least one more that is a name.
-    auto f = file.begin();
-    for (auto d = folder.begin(); d != folder.end(); ++d, ++f) {
-#if defined(_WIN32)
-        if (f == file.end() || !SamePart(*f, *d))
-            return false;
-#else
-        if (f == file.end() || !(*f == *d))
-            return false;
-#endif
-    }
-#if defined(_WIN32)
-    const auto below = f;
-#endif
-    bool named = false;
-    for (; f != file.end(); ++f) {
-        if (*f == "..")
-            return false;
-        if (!f->empty() && *f != ".")
-            named = true;
-    }
-    if (!named)
-        return false;
-    // What is left unresolved does not exist; a link there (one that points
-    // nowhere yet) could still lead outside once its target appears.
-    boost::filesystem::path prefix;
-    for (const boost::filesystem::path& piece : file) {
-        prefix /= piece;
-        if (boost::filesystem::is_symlink(boost::filesystem::symlink_status(prefix, error)))
-            return false;
-    }
-#if defined(_WIN32)
-    // The folder as it was resolved, whatever case the "Path" spelt it in,
-    // and one separator throughout: canonical() keeps the '/' it was given.
-    boost::filesystem::path native = folder;
-    for (auto part = below; part != file.end(); ++part)
-        native /= *part;
-    path = FromHostPath(native.make_preferred());
-#else
-    path = FromHostPath(file);
-#endif
-    return true;
+    return DocumentFolder(documentPath).Inside(relative, path);
 }
 
 LoadedDocument XMLUtils::LoadDocument(const UTF16String& path, const DocumentLoadOptions& options)

@@ -149,7 +149,7 @@ bool DemoPersistentIds(const DemoContext& context)
     // without following a link.
     UTF16String sidePath;
     if (!QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, documentPath16, sidePath))
-        sidePath = UTF16String(u"(outside the document's folder)");
+        sidePath = UTF16String(UTF8String("(outside the document's folder)"));
     std::map<UTF8String, EditableDataIdToPersistentIdMap*> maps;
     bool loaded = reader.LoadSubObjectPersistentIds(info, documentPath16, maps);
     std::printf("side file %s (Path=\"%s\"): %s, %zu bodies\n", Printable(Narrow(sidePath)).c_str(),

@@ -8,8 +8,7 @@
 #include <qel_api/UTF16String.h>
 #include <qel_api/UTF8String.h>
 #else
-#include <boost/filesystem/operations.hpp>
-#include <boost/filesystem/path.hpp>
+#include <sys/stat.h>
 #endif
 
 namespace qelxml {
@@ -17,7 +16,7 @@ namespace qelxml {
 #if defined(_WIN32)
 std::string FileIdentity(const std::string& path)
 {
-    const HANDLE file = CreateFileW(QEL::UTF16String(QEL::UTF8String(path)).Value(), FILE_READ_ATTRIBUTES,
+    const HANDLE file = CreateFileW(QEL::UTF16String(QEL::UTF8String(path.c_str())).Value(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
@@ -31,11 +30,14 @@ std::string FileIdentity(const std::string& path)
     return std::to_string(information.dwVolumeSerialNumber) + ":" + std::to_string(index);
 }
 #else
+// The device and the inode: one lookup, however deep the path.
 std::string FileIdentity(const std::string& path)
 {
-    boost::system::error_code error;
-    const boost::filesystem::path resolved = boost::filesystem::canonical(path, error);
-    return error ? std::string() : resolved.string();
+    struct stat information;
+    if (::stat(path.c_str(), &information) != 0)
+        return std::string();
+    return std::to_string(static_cast<unsigned long long>(information.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(information.st_ino));
 }
 #endif
 

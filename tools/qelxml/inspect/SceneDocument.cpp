@@ -126,6 +126,7 @@ bool SceneDocument::Load()
         return false;
     }
     m_elements = ElementsInOrder(m_loaded.document.get());
+    m_folder.reset(new QEL::DocumentFolder(m_path16));
     return true;
 }
 
@@ -187,15 +188,20 @@ SideFileLink SceneDocument::OpenSideFile(DOMElement* info) const
     }
     link.written = Utf8Bytes(written);
     link.path = Narrow(QEL::XMLUtils::GetFilePath(info, m_path16));
+    // The library's rule (XMLUtils::GetFilePathInsideDocumentFolder), the
+    // folder resolved once for every element: the cost of each is that of
+    // its own "Path", however deep the folder.
+    QEL::UTF16String relative;
     QEL::UTF16String inside;
-    if (!QEL::XMLUtils::GetFilePathInsideDocumentFolder(info, m_path16, inside)) {
+    if (!QEL::XMLUtils::GetNodeAttribute(info, QEL::XStr("Path").unicodeForm(), relative) || !m_folder ||
+        !m_folder->Inside(relative, inside)) {
         link.error = "not followed: the Path names no file inside the document's folder";
         return link;
     }
     link.resolved = Narrow(inside);
     // The resolved path has no link left in it; opening it without following
     // any keeps a link swapped in since then from leading elsewhere.
-    std::unique_ptr<QEL::InputFile> file(new QEL::InputFile(inside, QEL::InputFile::Links::Refuse));
+    std::unique_ptr<QEL::InputFile> file = m_folder->Open(inside);
     if (!file->IsOpen()) {
         link.error = "cannot open: " + file->Error();
         return link;

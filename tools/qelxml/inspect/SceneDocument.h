@@ -14,6 +14,7 @@
 
 #include "qel_xml_util/text/DocumentLoadOptions.h"
 #include "side_files/InputFile.h"
+#include "text/DocumentFolder.h"
 #include "text/DocumentLoader.h"
 
 namespace qelxml {
@@ -85,6 +86,8 @@ private:
     std::unique_ptr<QEL::InputFile> m_file;
     DocumentLimits m_limits;
     QEL::DocumentLoader::Result m_loaded;
+    /// The document's folder, resolved once for all its side files.
+    std::unique_ptr<QEL::DocumentFolder> m_folder;
     std::vector<xercesc::DOMElement*> m_elements;
     std::string m_error;
 };

@@ -54,10 +54,12 @@ public:
 
     Failure Why() const noexcept { return m_failure; }
     /// What went wrong, in English, as qelxml says it: "cannot open: No
-    /// such file or directory", "refused: the document has more than
-    /// 1000000 nodes (...)", "cannot parse: line 3, column 7: ...". Empty
-    /// when there is a document. Texts taken from the file (an encoding's
-    /// name) are left out or reduced to letters, digits and ".-_".
+    /// such file or directory" (the system's words, strerror's, in the C
+    /// library's language), "refused: the document has more than 1000000
+    /// nodes (...)", "cannot parse: line 3, column 7: ..." (Xerces' words).
+    /// Empty when there is a document. A text taken from the file (an
+    /// encoding's name) is shown only when it is made of letters, digits
+    /// and ".-_"; Xerces' messages may quote the document.
     const std::string& Reason() const noexcept { return m_reason; }
 
 private:

@@ -114,6 +114,8 @@ runtime="$(dirname "$("$triple-g++-posix" -print-file-name=libstdc++-6.dll)")"
 dll_dirs+=("--dll-path=$runtime" "--dll-path=/usr/$triple/lib")
 
 echo "# $(date -u '+%Y-%m-%d %H:%M UTC'), Windows build under Wine $("${QEL_WINE_DIR:-/usr/lib/wine}/wine" --version 2>/dev/null || true), $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# The repetitions run one after the other: Google Benchmark 1.7.1 built by
+# mingw-w64 crashes under Wine when asked to interleave them at random.
 scripts/wine-run.sh --prefix="$wine_prefix" "${dll_dirs[@]}" -- "$build/qel_bench.exe" \
-    --benchmark_repetitions="${QEL_BENCH_REPETITIONS:-5}" --benchmark_enable_random_interleaving=true "$@"
+    --benchmark_repetitions="${QEL_BENCH_REPETITIONS:-5}" "$@"
 echo "# load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

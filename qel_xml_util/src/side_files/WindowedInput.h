@@ -192,6 +192,12 @@ private:
     std::uint64_t m_windowOffset = 0;
     const unsigned char* m_at = nullptr;
     const unsigned char* m_end = nullptr;
+    /// Set by a read straight into the caller's memory: the next refill
+    /// takes no more than kAfterLongRead bytes, so that when another long
+    /// run follows (a material file's large blocks), little of it passes
+    /// through the window to be copied again.
+    bool m_afterLongRead = false;
+    static constexpr std::size_t kAfterLongRead = 4096;
     bool m_holding = false;
     /// The kept windows, oldest first; while they are read again, the last
     /// one is the stream's window and m_replaying the one read now.

@@ -7,12 +7,12 @@
 #
 #   scripts/run-bench-windows.sh [JOBS] [BENCHMARK ARGUMENTS...]
 #
-# Needs the Windows dependency prefix of scripts/run-tests-windows.sh
-# (build/mingw64-deps, made by that script or linked to a shared copy).
+# Needs the Windows dependency prefix of scripts/windows-deps.sh
+# (build/mingw64-deps or $QEL_MINGW64_DEPS, made by it or linked to a shared copy).
 # Google Benchmark is built here from Debian's source package, once, into
 # build/mingw64-bench-deps/prefix; the benchmarks into build/mingw64-bench.
-# The source is fetched through a private apt state from the Debian mirror
-# of this host's apt sources (or $QEL_WINDOWS_MIRROR). Files go to a folder
+# The source is fetched through a private apt state from the host's own
+# Debian archive (scripts/apt-sources.sh). Files go to a folder
 # under Wine's %TEMP% (the prefix's drive_c, on whatever file system holds
 # build/), removed at exit.
 set -euo pipefail
@@ -23,9 +23,9 @@ jobs="${1:-4}"
 
 triple=x86_64-w64-mingw32
 toolchain="$root/cmake/toolchains/$triple.cmake"
-deps_prefix="$root/build/mingw64-deps/prefix"
+deps_prefix="${QEL_MINGW64_DEPS:-$root/build/mingw64-deps}/prefix"
 if [ ! -f "$deps_prefix/.qel-deps" ]; then
-    echo "no Windows dependencies in $deps_prefix: run scripts/run-tests-windows.sh first" >&2
+    echo "no Windows dependencies in $deps_prefix: run scripts/windows-deps.sh first" >&2
     exit 1
 fi
 
@@ -36,35 +36,13 @@ codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
 compiler_version="$("$triple-g++-posix" -dumpfullversion)"
 signature="$codename benchmark / gcc $compiler_version"
 
-# The Debian mirror the host's apt uses (its first URI for the release).
-host_mirror() {
-    local found=""
-    for file in /etc/apt/sources.list.d/*.sources; do
-        [ -f "$file" ] || continue
-        found="$(awk -v suite="$codename" '
-            /^URIs:/ { uri = $2 } /^Suites:/ { for (i = 2; i <= NF; i++) if ($i == suite) { print uri; exit } }
-        ' "$file")"
-        [ -n "$found" ] && break
-    done
-    if [ -z "$found" ] && [ -f /etc/apt/sources.list ]; then
-        found="$(awk -v suite="$codename" '$1 == "deb" && $3 == suite { print $2; exit }' /etc/apt/sources.list)"
-    fi
-    echo "$found"
-}
-
 build_benchmark_library() {
-    local mirror="${QEL_WINDOWS_MIRROR:-$(host_mirror)}"
-    if [ -z "$mirror" ]; then
-        echo "no Debian mirror found in the host's apt sources: set QEL_WINDOWS_MIRROR" >&2
-        exit 1
-    fi
     rm -rf "$bench_deps"
     local apt_dir="$bench_deps/apt"
     local src="$bench_deps/src"
     mkdir -p "$apt_dir"/{lists/partial,cache/archives/partial,parts,preferences} "$src" "$bench_prefix"
     : >"$apt_dir/status"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $codename main" \
-        >"$apt_dir/sources.list"
+    "$root/scripts/apt-sources.sh" windows >"$apt_dir/sources.list"
     local apt_options=(
         -o Dir::State="$apt_dir" -o Dir::State::Lists="$apt_dir/lists" -o Dir::State::status="$apt_dir/status"
         -o Dir::Cache="$apt_dir/cache" -o Dir::Etc::SourceList="$apt_dir/sources.list"

@@ -129,6 +129,12 @@ void ReadLib(benchmark::State& state, int which)
     qelbench::WriteFile(set.path, set.image);
     QEL::KorvaneBlobExternalFileReader reader(Utf16(set.path));
     std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
+    // One read before the timing, in the heap as the other benchmarks left
+    // it: whatever it has to take from the system anew is taken here.
+    (void)reader.LoadKorvaneFromExternalFile(assets);
+    for (auto& entry : assets)
+        delete entry.second;
+    assets.clear();
     std::int64_t faults = 0;
     for (auto _ : state) {
         const std::int64_t before = qelbench::PageFaults();
@@ -186,9 +192,7 @@ void ReadFresh(benchmark::State& state, int which)
     }
     std::vector<unsigned char> small(largestBefore);
     std::vector<unsigned char*> blocks(pieces.size(), nullptr);
-    std::int64_t faults = 0;
-    for (auto _ : state) {
-        const std::int64_t before = qelbench::PageFaults();
+    auto readAll = [&] {
         std::FILE* file = std::fopen(set.path.c_str(), "rb");
         std::size_t got = std::fread(small.data(), 1, 8, file);
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -197,6 +201,18 @@ void ReadFresh(benchmark::State& state, int which)
             got += std::fread(blocks[i], 1, pieces[i].block, file);
         }
         std::fclose(file);
+        return got;
+    };
+    // One read before the timing, as for the library.
+    (void)readAll();
+    for (unsigned char*& block : blocks) {
+        delete[] block;
+        block = nullptr;
+    }
+    std::int64_t faults = 0;
+    for (auto _ : state) {
+        const std::int64_t before = qelbench::PageFaults();
+        const std::size_t got = readAll();
         faults += qelbench::PageFaults() - before;
         qelbench::PauseTiming(state);
         for (unsigned char*& block : blocks) {

@@ -16,7 +16,9 @@
 namespace QEL {
 
 /// Reads the values of a side file front to back through a window of at
-/// most 256 KiB, so that loading holds no copy of the file. `size` is the
+/// most 256 KiB, so that loading holds no copy of the file (but for what a
+/// caller asks to be kept, Hold(): at most kHeldLimit bytes, each kept
+/// window made only once its bytes have been read). `size` is the
 /// number of bytes the stream holds from its position on: no read trusts a
 /// count or length beyond them, and no buffer is made larger than the
 /// bytes that are left. A run of bytes longer than the window goes straight

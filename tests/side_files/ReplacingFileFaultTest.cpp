@@ -179,12 +179,15 @@ TEST(ReplacingFileFaultTest, ATemporarySwappedAfterItsCloseIsNotCommitted)
         EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(qeltest::ReadBytes(target), previous);
-#if defined(_WIN32)
     // Windows keeps a removed file's name while the library holds the file,
     // so the other program's file may not have been made at all.
-    if (qeltest::FileExists(temporary))
+    bool made = true;
+#if defined(_WIN32)
+    made = qeltest::FileExists(temporary);
 #endif
+    if (made) {
         EXPECT_EQ(qeltest::ReadBytes(temporary), stranger);
+    }
 }
 
 #if defined(__linux__)

@@ -42,12 +42,12 @@ UTF16String U16(const std::string& utf8)
     return UTF16String(UTF8String(utf8.c_str()));
 }
 
+#if !defined(_WIN32)
 std::string Temporary(const ReplacingFile& file)
 {
     return QEL::StandIn::Str(UTF8String(file.TemporaryPath()));
 }
 
-#if !defined(_WIN32)
 // The process's open descriptors.
 std::vector<int> OpenDescriptors()
 {

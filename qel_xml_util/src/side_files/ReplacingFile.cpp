@@ -300,6 +300,9 @@ struct Previous {
     uid_t owner = 0;
     gid_t group = 0;
     nlink_t links = 0;
+    /// The user the process makes files as: asked before the temporary is
+    /// made, then the temporary's owner.
+    uid_t self = 0;
 };
 
 Identity IdentityOfStatus(const struct stat& status)
@@ -351,7 +354,7 @@ bool Inspect(Location target, Previous& previous, Identity& seen)
 // owner.
 bool WillKeepMode(const Previous& previous)
 {
-    return previous.regular && previous.links == 1 && (previous.owner == geteuid() || geteuid() == 0);
+    return previous.regular && previous.links == 1 && (previous.owner == previous.self || previous.self == 0);
 }
 
 // The temporary that is to take a previous file's bits is readable by its
@@ -412,7 +415,7 @@ bool Keep(int fd, const Previous& previous, struct stat& own)
 {
     if (!previous.regular || previous.links != 1)
         return true;
-    const bool root = geteuid() == 0;
+    const bool root = previous.self == 0;
     if (root && (own.st_uid != previous.owner || own.st_gid != previous.group)) {
         if (fchown(fd, previous.owner, previous.group) == 0) {
             own.st_uid = previous.owner;
@@ -530,12 +533,17 @@ ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target), m_ta
         m_failed = true;
         return;
     }
+#if !defined(_WIN32)
+    if (previous.regular)
+        previous.self = geteuid();
+#endif
+    const bool keepMode = WillKeepMode(previous);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const UTF16String leaf = TemporaryName(name);
         FileSystemName::String path = folder;
         path += FileSystemName(leaf).Str();
         bool taken = false;
-        m_fd = CreateExclusive(At(m_folder, path.c_str(), m_folderUnits), WillKeepMode(previous), taken);
+        m_fd = CreateExclusive(At(m_folder, path.c_str(), m_folderUnits), keepMode, taken);
         if (m_fd >= 0) {
             m_tempName = std::move(path);
             m_tempPath = target.Substr(0, nameStart);
@@ -590,9 +598,11 @@ bool ReplacingFile::Commit()
 #if defined(_WIN32)
     const bool kept = IdentityOf(fd, m_temporary) && Inspect(target, previous, m_targetSeen);
 #else
-    struct stat own;
-    const bool kept =
-        IdentityOf(fd, m_temporary, own) && Inspect(target, previous, m_targetSeen) && Keep(fd, previous, own);
+    struct stat own {};
+    bool kept = IdentityOf(fd, m_temporary, own) && Inspect(target, previous, m_targetSeen);
+    // The temporary's owner is the user the process makes files as.
+    previous.self = own.st_uid;
+    kept = kept && Keep(fd, previous, own);
 #endif
     // The name must still be the file written here, held open past its
     // close: one that another user put under it after removing this one is

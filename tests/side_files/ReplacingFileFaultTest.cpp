@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,9 @@ TEST(ReplacingFileFaultTest, AFailedRenameFailsTheCommit)
 // Between the temporary's close and its rename another program removes it
 // and puts its own file under its name: the name is no longer the file
 // written, so nothing is renamed, the commit answers false and the other
-// program's file is left alone.
+// program's file is left alone. (Windows keeps a removed file's name while
+// the library holds the file, so there the other file cannot be made; what
+// is put in place is then the library's own, or nothing.)
 TEST(ReplacingFileFaultTest, ATemporarySwappedAfterItsCloseIsNotCommitted)
 {
     qeltest::TempDir dir;
@@ -171,21 +174,26 @@ TEST(ReplacingFileFaultTest, ATemporarySwappedAfterItsCloseIsNotCommitted)
     QEL::ReplacingFile file(U16(target));
     ASSERT_TRUE(file.Append("new", 3));
     const std::string temporary = QEL::StandIn::Str(QEL::UTF8String(file.TemporaryPath()));
+    bool made = false;
+    bool committed = false;
     {
         AfterNextClose swap([&] {
             qeltest::RemoveFile(temporary);
-            qeltest::WriteBytes(temporary, stranger);
+            try {
+                qeltest::WriteBytes(temporary, stranger);
+                made = true;
+            } catch (const std::exception&) {}
         });
-        EXPECT_FALSE(file.Commit());
+        committed = file.Commit();
     }
-    EXPECT_EQ(qeltest::ReadBytes(target), previous);
-    // Windows keeps a removed file's name while the library holds the file,
-    // so the other program's file may not have been made at all.
-    bool made = true;
-#if defined(_WIN32)
-    made = qeltest::FileExists(temporary);
+#if !defined(_WIN32)
+    EXPECT_TRUE(made);
 #endif
+    const Bytes now = qeltest::ReadBytes(target);
+    EXPECT_NE(now, stranger) << "the other program's bytes were put in place";
+    EXPECT_EQ(now, committed ? (Bytes{'n', 'e', 'w'}) : previous);
     if (made) {
+        EXPECT_FALSE(committed);
         EXPECT_EQ(qeltest::ReadBytes(temporary), stranger);
     }
 }

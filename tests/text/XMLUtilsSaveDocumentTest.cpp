@@ -202,6 +202,18 @@ TEST_F(SaveDocumentTest, ANodeThatWouldNotReadBackIsNotSaved)
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(Utf8(first->getNodeValue()), c.readBack);
     }
+
+    // White space that a parser would normalise comes back as it was.
+    WriteBytes(path, {'o', 'l', 'd'});
+    NewDocument spaced;
+    const char* const kSpaced = "a\nb\tc\rd  e";
+    spaced.Root()->setAttribute(XStr("Label").unicodeForm(), XStr(kSpaced).unicodeForm());
+    spaced.Root()->appendChild(spaced.Doc()->createTextNode(XStr(kSpaced).unicodeForm()));
+    ASSERT_TRUE(XMLUtils::SaveDocument(spaced.Doc(), U16(path)));
+    ParsedDocument back(Text(ReadBytes(path)));
+    EXPECT_EQ(Attr(back.Root(), "Label"), kSpaced);
+    ASSERT_NE(back.Root()->getFirstChild(), nullptr);
+    EXPECT_EQ(Utf8(back.Root()->getFirstChild()->getNodeValue()), kSpaced);
 }
 
 TEST_F(SaveDocumentTest, LinkAtTheNameIsReplacedNotWrittenThrough)

@@ -25,23 +25,27 @@ namespace QEL {
 /// the file at the target's name when Commit() looks at it again: only a
 /// regular file with one link counts as a previous file (a name that is one
 /// of several for a file says nothing about whose file the new one is).
-/// - When the process owns the previous file, or is root: the new file gets
-///   its owner and group (root gives both back; any other process the group
-///   where it is one of the process's groups) and its permission bits; group
-///   bits only with the group they were meant for (cleared where the group
-///   could not be kept).
-/// - Otherwise (another user's file, none, a symbolic link at the name, a
-///   file with more than one link): the mode of any new file, 0666 minus the
-///   umask, whatever was there; the previous file's group where it is one
-///   of the process's groups, else the folder's usual group.
+/// - The process's own file: its permission bits, and its group where that
+///   is one of the process's groups; where it is not, the new file has the
+///   process's group and no group bits.
+/// - As root, another user's file: its owner, group and permission bits
+///   (the owner could give the file any mode anyway). Where root cannot
+///   give the file away (a file system that maps root to nobody), the new
+///   file is root's, readable by its owner alone.
+/// - Another user's file, for a process that is not root: the mode of any
+///   new file (0666 minus the umask), never the planted file's, and the
+///   previous file's group where that is one of the process's groups.
+/// - No previous file, a symbolic link at the name, a file with more than
+///   one link: a new file, the process's, with the mode of any new file.
 /// - Never a set-user-id, set-group-id or sticky bit: a side file is data.
 /// While it is written the temporary is readable by its owner alone when
-/// it is to take a previous file's bits, and has the new file's mode
+/// it is to take a previous file's bits, and has the mode of any new file
 /// otherwise: what it holds is never open to more readers than the result.
-/// (A previous file that goes away or changes hands during the write leaves
-/// a temporary made for the other case; one made owner-only stays so.) On
-/// Windows the new file has the attributes and security of any new file in
-/// the folder.
+/// (Where the file at the name changed hands between the start and the
+/// commit so that the rule then asks for the mode of any new file, a
+/// temporary made owner-only stays so: the umask is not read back.) On
+/// Windows the new file has the attributes and security of any new file
+/// in the folder.
 ///
 /// The rename moves the file this object wrote: right before it, the name
 /// of the temporary is looked at and must still be the open file (device

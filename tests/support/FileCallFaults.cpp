@@ -157,10 +157,11 @@ namespace {
 std::atomic<bool> g_unreadableFlags{false};
 }  // namespace
 
-// glibc's ioctl takes its argument through "...": one pointer here.
+// glibc's ioctl takes its argument through "...": one pointer here. Seen
+// from outside the program too: a sanitizer's runtime calls ioctl itself.
 extern "C" int __real_ioctl(int fd, unsigned long request, void* argument);
 
-extern "C" int __wrap_ioctl(int fd, unsigned long request, void* argument)
+extern "C" __attribute__((visibility("default"))) int __wrap_ioctl(int fd, unsigned long request, void* argument)
 {
     if (g_unreadableFlags.load() && request == static_cast<unsigned long>(FS_IOC_GETFLAGS)) {
         errno = ENOTTY;

@@ -25,9 +25,9 @@ namespace QEL {
 /// the file at the target's name when Commit() looks at it again: only a
 /// regular file with one link counts as a previous file (a name that is one
 /// of several for a file says nothing about whose file the new one is).
-/// - The process's own file: its permission bits, and its group where that
-///   is one of the process's groups; where it is not, the new file has the
-///   process's group and no group bits.
+/// - The process's own file: its permission bits, and its group where the
+///   process may set it (root, or a member of the group); where it may
+///   not, the new file has the process's group and no group bits.
 /// - As root, another user's file: its owner, group and permission bits
 ///   (the owner could give the file any mode anyway). Where root cannot
 ///   give the file away (a file system that maps root to nobody), the new

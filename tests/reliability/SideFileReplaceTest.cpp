@@ -11,10 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #if !defined(_WIN32)
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -36,7 +38,10 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdReader.h"
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
+#include "qel_xml_util/text/XMLUtils.h"
+#include "qel_xml_util/text/XStr.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DomTestUtil.h"
 #include "tests/support/FullDisk.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XmlText.h"
@@ -152,12 +157,46 @@ std::uint64_t ReadBlob(const std::string& folder)
            kRecordBytes;
 }
 
+// A document of `records` elements of about 1 KB, saved by SaveDocument.
+bool SaveDocumentBeside(const UTF16String& document, int records, bool)
+{
+    NewDocument scene;
+    const std::string text(kRecordBytes - 40, 'x');
+    for (int i = 0; i < records; ++i) {
+        xercesc::DOMElement* body = scene.AddElement(scene.Root(), "Body");
+        body->setAttribute(QEL::XStr("Text").unicodeForm(), QEL::XStr(text.c_str()).unicodeForm());
+    }
+    return QEL::XMLUtils::SaveDocument(scene.Doc(), document);
+}
+
+bool SaveDocument(const std::string& folder, int records, bool close)
+{
+    return SaveDocumentBeside(U16(folder + "/doc.xml"), records, close);
+}
+
+std::uint64_t ReadDocument(const std::string& folder)
+{
+    const Bytes bytes = ReadBytes(folder + "/doc.xml");
+    if (bytes.empty())
+        return 0;
+    try {
+        ParsedDocument parsed(std::string(bytes.begin(), bytes.end()));
+        std::uint64_t bodies = 0;
+        for (const xercesc::DOMNode* n = parsed.Root()->getFirstChild(); n; n = n->getNextSibling())
+            bodies += n->getNodeType() == xercesc::DOMNode::ELEMENT_NODE ? 1 : 0;
+        return bodies;
+    } catch (const std::exception&) {
+        return 0;  // not a document
+    }
+}
+
 const std::vector<WriterKind>& Kinds()
 {
     static const std::vector<WriterKind> kinds{
         {"material asset file", "doc.qelkorvane", WriteMaterials, WriteMaterialsBeside, ReadMaterials},
         {"persistent-id file", "doc.qelid", WriteIds, WriteIdsBeside, ReadIds},
         {"binary-data file", "doc.qelkorvaneblob", WriteBlob, WriteBlobBeside, ReadBlob},
+        {"saved document", "doc.xml", SaveDocument, SaveDocumentBeside, ReadDocument},
     };
     return kinds;
 }
@@ -276,7 +315,7 @@ TEST_F(SideFileReplaceTest, PlantedLinkIsReplacedAndWhatItPointsToStaysUntouched
 TEST_F(SideFileReplaceTest, UnclosedWritersLeaveThePreviousFileAndNoTemporary)
 {
     for (const WriterKind& kind : Kinds()) {
-        if (std::string(kind.target) == "doc.qelkorvaneblob")
+        if (std::string(kind.target) == "doc.qelkorvaneblob" || std::string(kind.target) == "doc.xml")
             continue;  // one call writes and closes: there is no unclosed state
         SCOPED_TRACE(kind.name);
         const std::string folder = Folder(kind);
@@ -356,8 +395,9 @@ TEST_F(SideFileReplaceTest, PathsWithoutAFileSystemNameAreRefused)
 
 #if !defined(_WIN32)
 // A new file gets the mode of any new file under the process's umask; a
-// replacement keeps the mode of the file it replaces, and its owner and
-// group where the process may give them (as root).
+// replacement of the process's own file keeps its permission bits, and its
+// owner and group where the process may give them (as root); never a
+// set-user-id or set-group-id bit.
 TEST_F(SideFileReplaceTest, NewFileHonoursTheUmaskAndAReplacementKeepsModeAndOwner)
 {
     for (const WriterKind& kind : Kinds()) {
@@ -365,7 +405,7 @@ TEST_F(SideFileReplaceTest, NewFileHonoursTheUmaskAndAReplacementKeepsModeAndOwn
         const std::string folder = Folder(kind);
         const std::string target = folder + "/" + kind.target;
         struct stat status;
-        for (mode_t mask : {mode_t{022}, mode_t{077}}) {
+        for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
             boost::filesystem::remove(target);
             const mode_t previous = umask(mask);
             const bool written = kind.write(folder, 1, true);
@@ -374,13 +414,13 @@ TEST_F(SideFileReplaceTest, NewFileHonoursTheUmaskAndAReplacementKeepsModeAndOwn
             ASSERT_EQ(stat(target.c_str(), &status), 0);
             EXPECT_EQ(status.st_mode & 07777, 0666 & ~mask);
         }
-        for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0755}, mode_t{02770}}) {
+        for (mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0755}, mode_t{02770}, mode_t{04755}}) {
             ASSERT_EQ(chmod(target.c_str(), mode), 0);
             const mode_t previous = umask(022);
             EXPECT_TRUE(kind.write(folder, 2, true)) << std::oct << mode;
             umask(previous);
             ASSERT_EQ(stat(target.c_str(), &status), 0);
-            EXPECT_EQ(status.st_mode & 07777, mode) << std::oct << mode;
+            EXPECT_EQ(status.st_mode & 07777, mode & 0777) << std::oct << mode;
             EXPECT_EQ(kind.readBack(folder), 2u);
         }
         if (geteuid() == 0) {
@@ -470,4 +510,116 @@ TEST_F(SideFileReplaceTest, ATargetTheProcessCouldNotWriteIsRefused)
     }
 }
 
+#endif
+
+#if !defined(_WIN32)
+namespace {
+
+// Who replaces a file in a shared folder, what stands at its name, and
+// what the new file gets (see ReplacingFile.h for the rule).
+struct OwnerCase {
+    const char* name;
+    uid_t writer;  // 0: root
+    bool inGroup;  // the writer is a member of kGroup
+    uid_t owner;   // of the previous file
+    gid_t group;
+    mode_t mode;
+    mode_t mask;  // the writer's umask
+    uid_t newOwner;
+    gid_t newGroup;
+    mode_t newMode;
+};
+
+constexpr uid_t kUser = 4321;   // the writer, when not root
+constexpr uid_t kOther = 4322;  // another user of the folder
+constexpr gid_t kGroup = 8765;  // a group they share
+
+const OwnerCase kOwnerCases[] = {
+    {"root, another user's file", 0, false, kOther, kGroup, 06750, 022, kOther, kGroup, 0750},
+    {"root, only the owner differs", 0, false, kOther, 0, 0640, 022, kOther, 0, 0640},
+    {"root, only the group differs", 0, false, 0, kGroup, 02660, 077, 0, kGroup, 0660},
+    {"own file, a group of the writer's", kUser, true, kUser, kGroup, 06770, 022, kUser, kGroup, 0770},
+    {"own 0600 file", kUser, false, kUser, kUser, 0600, 002, kUser, kUser, 0600},
+    {"own file, writer not in its group", kUser, false, kUser, kGroup, 02775, 022, kUser, kUser, 0705},
+    {"another user's file, a group of the writer's", kUser, true, kOther, kGroup, 06666, 002, kUser, kGroup, 0664},
+    {"another user's 0666 file planted at the name", kUser, false, kOther, kOther, 0666, 077, kUser, kUser, 0600},
+};
+
+// Runs `write` in a child as `writer` (root stays root), with `mask`.
+int AsWriter(uid_t writer, bool inGroup, mode_t mask, const std::function<bool()>& write)
+{
+    return InChild([&] {
+        umask(mask);
+        if (writer != 0) {
+            const gid_t groups[] = {static_cast<gid_t>(writer), kGroup};
+            if (setgroups(inGroup ? 2 : 1, groups) != 0 || setgid(writer) != 0 || setuid(writer) != 0)
+                return static_cast<int>(kSetUpFailed);
+        }
+        return write() ? 0 : 1;
+    });
+}
+
+}  // namespace
+
+// Owner, group and mode of a replacement in a folder that others write
+// too (0777, no sticky bit): what the writer may keep, it keeps; another
+// user's mode is never taken over (planted 0666 files do not make the
+// victim's files 0666); set-id bits never come along.
+TEST_F(SideFileReplaceTest, AReplacementKeepsOnlyWhatIsTheWritersToKeep)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "other users' files are made by root";
+    ASSERT_EQ(chmod(dir.Path().c_str(), 0755), 0);
+    for (const WriterKind& kind : Kinds()) {
+        for (const OwnerCase& c : kOwnerCases) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + c.name);
+            const std::string folder = Folder(kind);
+            ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+            const std::string target = folder + "/" + kind.target;
+            ASSERT_TRUE(kind.write(folder, 1, true));
+            ASSERT_EQ(chown(target.c_str(), c.owner, c.group), 0);
+            ASSERT_EQ(chmod(target.c_str(), c.mode), 0);
+            EXPECT_EQ(AsWriter(c.writer, c.inGroup, c.mask, [&] { return kind.write(folder, 2, true); }), 0);
+            struct stat status;
+            ASSERT_EQ(stat(target.c_str(), &status), 0);
+            EXPECT_EQ(status.st_uid, c.newOwner);
+            EXPECT_EQ(status.st_gid, c.newGroup);
+            EXPECT_EQ(status.st_mode & 07777, c.newMode) << std::oct << (status.st_mode & 07777);
+            EXPECT_EQ(kind.readBack(folder), 2u);
+            EXPECT_EQ(FolderNames(folder), std::vector<std::string>{kind.target});
+            boost::filesystem::remove_all(folder);
+        }
+    }
+}
+
+// A name that is one of several for a file (a hard link planted there, to
+// a set-user-id root program, or to the writer's own) stands for no file
+// the replacement should resemble: the new file is a new file, the mode of
+// any new file under the umask, the writer's; the linked file keeps its
+// bytes and its mode.
+TEST_F(SideFileReplaceTest, AHardLinkAtTheNameLendsTheNewFileNothing)
+{
+    for (const WriterKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.name);
+        const std::string folder = Folder(kind);
+        const std::string program = dir.File(std::string("program for ") + kind.target);
+        const Bytes programBytes{'\x7f', 'E', 'L', 'F'};
+        WriteBytes(program, programBytes);
+        ASSERT_EQ(chmod(program.c_str(), 04755), 0);
+        const std::string target = folder + "/" + kind.target;
+        ASSERT_EQ(link(program.c_str(), target.c_str()), 0);
+        const mode_t previous = umask(022);
+        const bool written = kind.write(folder, 2, true);
+        umask(previous);
+        EXPECT_TRUE(written);
+        struct stat status;
+        ASSERT_EQ(stat(target.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0644u) << std::oct << (status.st_mode & 07777);
+        EXPECT_EQ(status.st_nlink, 1u);
+        EXPECT_EQ(kind.readBack(folder), 2u);
+        ASSERT_EQ(stat(program.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 04755u);
+        EXPECT_EQ(ReadBytes(program), programBytes);
+    }
+}
 #endif

@@ -79,13 +79,14 @@ private:
     std::vector<std::unique_ptr<QEL::XMLKorvaneStyle>> m_styles;
 };
 
-// A body's ids; body `bigAt` gets more of them than a stream buffer holds.
+// A body's ids; body `bigAt` gets more of them than two stream buffers
+// hold (the output holds its first buffer to the close).
 QEL::EditableDataIdToPersistentIdMap BodyMap(int body, int bigAt)
 {
     QEL::EditableDataIdToPersistentIdMap map;
     QEL::PersistentIdSetSet lists;
     QEL::PersistentIdSet ids = QEL::StandIn::Ids({body, -body, 7});
-    for (int i = 0; body == bigAt && i < 20000; ++i)
+    for (int i = 0; body == bigAt && i < 50000; ++i)
         ids.Add(i);
     lists.Add(ids);
     map.SetPersistentID(UTF8String("F1"), lists);
@@ -216,7 +217,7 @@ TEST_F(WriterFaultTest, ALimitLiftedMidRecordStillFailsTheClose)
         const std::string folder = FolderWithPrevious(kind.target);
         const int found = WithDiskRoom([&](DiskRoom& room) {
             bool limited = true;
-            // Record 1 is larger than the output buffer: written under the
+            // Record 1 is larger than two output buffers: written under the
             // limit, part of it is refused; the limit goes before record 2.
             const bool closed = kind.write(folder, 4, 1, [&](int i) {
                 if (i == 1)

@@ -1,6 +1,8 @@
 // A close of the temporary that fails (a delayed write error, a quota met
-// at close, NFS): the replacement answers false and the previous file
-// stays, with no temporary beside it. The program links its own copy of
+// at close, NFS), a rename that fails, another program acting between the
+// close and the rename, a folder whose flags cannot be read: the
+// replacement answers false where it did not put its own bytes in place,
+// and the previous file stays, with no temporary of its own beside it. The program links its own copy of
 // the side-file rules with the calls that close and write files wrapped
 // (tests/support/FileCallFaults.h), so that a test can make them fail.
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +31,9 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using qeltest::AfterNextClose;
 using qeltest::FailingCloses;
+using qeltest::FailingRenames;
 
 QEL::UTF16String U16(const std::string& path)
 {
@@ -131,3 +137,83 @@ TEST(ReplacingFileFaultTest, AWriteRefusedBeforeTheDiskHadRoomAgainFailsTheCommi
     EXPECT_EQ(qeltest::ReadBytes(target), previous);
     EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"doc.qelkorvane"});
 }
+
+// The rename is the step that puts the new file in place: when it fails,
+// the commit answers false and the target keeps its old bytes; lifted, the
+// same steps replace it.
+TEST(ReplacingFileFaultTest, AFailedRenameFailsTheCommit)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("doc.qelid");
+    const Bytes previous{'o', 'l', 'd'};
+    qeltest::WriteBytes(target, previous);
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the rename fails" : "lifted");
+        QEL::ReplacingFile file(U16(target));
+        ASSERT_TRUE(file.Append("new", 3));
+        FailingRenames failing(fails ? 1 : 0, EIO);
+        EXPECT_EQ(file.Commit(), !fails);
+        EXPECT_EQ(qeltest::ReadBytes(target), fails ? previous : (Bytes{'n', 'e', 'w'}));
+        EXPECT_EQ(qeltest::FolderNames(dir.Path()), std::vector<std::string>{"doc.qelid"});
+    }
+}
+
+// Between the temporary's close and its rename another program removes it
+// and puts its own file under its name: the name is no longer the file
+// written, so nothing is renamed, the commit answers false and the other
+// program's file is left alone. (Windows keeps a removed file's name while
+// the library holds the file, so there the other file cannot be made; what
+// is put in place is then the library's own, or nothing.)
+TEST(ReplacingFileFaultTest, ATemporarySwappedAfterItsCloseIsNotCommitted)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("scene.qelid");
+    const Bytes previous{'o', 'l', 'd'};
+    const Bytes stranger{'B', 'A', 'D'};
+    qeltest::WriteBytes(target, previous);
+    QEL::ReplacingFile file(U16(target));
+    ASSERT_TRUE(file.Append("new", 3));
+    const std::string temporary = QEL::StandIn::Str(QEL::UTF8String(file.TemporaryPath()));
+    bool made = false;
+    bool committed = false;
+    {
+        AfterNextClose swap([&] {
+            qeltest::RemoveFile(temporary);
+            try {
+                qeltest::WriteBytes(temporary, stranger);
+                made = true;
+            } catch (const std::exception&) {}
+        });
+        committed = file.Commit();
+    }
+#if !defined(_WIN32)
+    EXPECT_TRUE(made);
+#endif
+    const Bytes now = qeltest::ReadBytes(target);
+    EXPECT_NE(now, stranger) << "the other program's bytes were put in place";
+    EXPECT_EQ(now, committed ? (Bytes{'n', 'e', 'w'}) : previous);
+    if (made) {
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(qeltest::ReadBytes(temporary), stranger);
+    }
+}
+
+#if defined(__linux__)
+// A file system without file flags answers the flags call with ENOTTY: the
+// folder is not refused for that, and the replacement goes through, while
+// the flags are unreadable and after.
+TEST(ReplacingFileFaultTest, AFolderWhoseFlagsCannotBeReadIsWrittenIn)
+{
+    qeltest::TempDir dir;
+    const std::string target = dir.File("doc.qelkorvaneblob");
+    for (const bool unreadable : {true, false}) {
+        SCOPED_TRACE(unreadable ? "flags unreadable" : "flags readable");
+        std::unique_ptr<qeltest::UnreadableFlags> flags(unreadable ? new qeltest::UnreadableFlags : nullptr);
+        QEL::ReplacingFile file(U16(target));
+        ASSERT_TRUE(file.IsOpen());
+        ASSERT_TRUE(file.Append(unreadable ? "one" : "two", 3));
+        EXPECT_TRUE(file.Commit());
+        EXPECT_EQ(qeltest::ReadBytes(target), unreadable ? (Bytes{'o', 'n', 'e'}) : (Bytes{'t', 'w', 'o'}));
+    }
+}
+#endif

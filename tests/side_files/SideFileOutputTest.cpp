@@ -79,6 +79,12 @@ TEST(SideFileOutputTest, PiecesAndPatchesReachTheFileInOrder)
         // at kBuffer - 8 covers 4 of each.
         {"a patch split between file and buffer", {kBuffer - 4, 100}, {kBuffer + 50, kBuffer - 8, 0}},
         {"many pieces over several flushes", std::vector<std::size_t>(1000, 1000), {0, 123456, 999992, 262140}},
+        // The first full buffer is held, the second goes to the file when
+        // the 100 bytes do not fit: the patch at 2 * kBuffer - 8 covers 4
+        // bytes of the file and 4 of the buffer, the one at 0 the head.
+        {"a patch split between file and buffer behind the held head",
+         {8, kBuffer - 8, kBuffer - 4, 100},
+         {2 * kBuffer - 8, 0, kBuffer - 4}},
     };
     // Each piece put whole, or filled into room the output hands out (a
     // piece larger than the buffer gets none and is put whole).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace qeltest {
 
@@ -19,6 +20,40 @@ public:
     FailingCloses(const FailingCloses&) = delete;
     FailingCloses& operator=(const FailingCloses&) = delete;
 };
+
+/// The next `count` renames of a file (renameat; on Windows MoveFileExW)
+/// fail with `error` (on Windows ERROR_ACCESS_DENIED) and move nothing;
+/// none once the scope ends.
+class FailingRenames {
+public:
+    FailingRenames(int count, int error);
+    ~FailingRenames();
+    FailingRenames(const FailingRenames&) = delete;
+    FailingRenames& operator=(const FailingRenames&) = delete;
+};
+
+/// Right after the next close of a file descriptor, `step` runs (another
+/// program acting between a close and what follows it); nothing once the
+/// scope ends.
+class AfterNextClose {
+public:
+    explicit AfterNextClose(std::function<void()> step);
+    ~AfterNextClose();
+    AfterNextClose(const AfterNextClose&) = delete;
+    AfterNextClose& operator=(const AfterNextClose&) = delete;
+};
+
+#if defined(__linux__)
+/// While the scope is active, reading a file's or folder's flags
+/// (FS_IOC_GETFLAGS) fails with ENOTTY, as on a file system without them.
+class UnreadableFlags {
+public:
+    UnreadableFlags();
+    ~UnreadableFlags();
+    UnreadableFlags(const UnreadableFlags&) = delete;
+    UnreadableFlags& operator=(const UnreadableFlags&) = delete;
+};
+#endif
 
 #if defined(_WIN32)
 /// A disk that fills up: while the scope is active (until Lift()), no file

@@ -112,6 +112,110 @@ TEST_F(SaveDocumentTest, RefusedSavesLeaveThePreviousFileAndNoTemporary)
     EXPECT_EQ(FolderNames(dir.Path()), (std::vector<std::string>{"folder.xml", "scene.xml"}));
 }
 
+// What a translator can build through the DOM but no file can hold so that
+// it reads back the same is not saved: the save answers false and the
+// previous file stays. Its sound neighbours are saved and read back.
+TEST_F(SaveDocumentTest, ANodeThatWouldNotReadBackIsNotSaved)
+{
+    using Build = void (*)(xercesc::DOMDocument*, xercesc::DOMElement*);
+    struct NodeCase {
+        const char* name;
+        Build build;
+        bool saved;
+        /// The root's first child's text as read back, for a saved case.
+        const char* readBack;
+    };
+    const XMLCh control[] = {u'a', 0x01, u'b', 0};
+    static const XMLCh* s_control = nullptr;
+    s_control = control;
+    const NodeCase cases[] = {
+        {"a comment holding --",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createComment(XStr("a--b").unicodeForm()));
+         },
+         false, nullptr},
+        {"a comment ending in -",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createComment(XStr("a-").unicodeForm()));
+         },
+         false, nullptr},
+        {"a comment with single dashes",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createComment(XStr("a-b-c").unicodeForm()));
+         },
+         true, "a-b-c"},
+        {"a processing instruction whose data holds ?>",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createProcessingInstruction(XStr("app").unicodeForm(), XStr("x?><y/").unicodeForm()));
+         },
+         false, nullptr},
+        {"a processing instruction with ? and >",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createProcessingInstruction(XStr("app").unicodeForm(), XStr("x? >y").unicodeForm()));
+         },
+         true, "x? >y"},
+        {"a CDATA section holding ]]>",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createCDATASection(XStr("a]]>b").unicodeForm()));
+         },
+         false, nullptr},
+        {"a CDATA section holding ]] and >",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createCDATASection(XStr("a]]b>").unicodeForm()));
+         },
+         true, "a]]b>"},
+        {"an undeclared entity reference",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createEntityReference(XStr("nowhere").unicodeForm()));
+         },
+         false, nullptr},
+        {"a reference to XML's own entity amp",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) {
+             r->appendChild(d->createEntityReference(XStr("amp").unicodeForm()));
+         },
+         true, "&"},
+        {"a text holding U+0001",
+         [](xercesc::DOMDocument* d, xercesc::DOMElement* r) { r->appendChild(d->createTextNode(s_control)); }, false,
+         nullptr},
+        {"an attribute holding U+0001",
+         [](xercesc::DOMDocument*, xercesc::DOMElement* r) { r->setAttribute(XStr("Label").unicodeForm(), s_control); },
+         false, nullptr},
+    };
+    const std::string path = dir.File("scene.xml");
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, {'o', 'l', 'd'});
+        NewDocument document;
+        c.build(document.Doc(), document.Root());
+        EXPECT_EQ(XMLUtils::SaveDocument(document.Doc(), U16(path)), c.saved);
+        EXPECT_EQ(FolderNames(dir.Path()), std::vector<std::string>{"scene.xml"});
+        if (!c.saved) {
+            EXPECT_EQ(Text(ReadBytes(path)), "old");
+            continue;
+        }
+        ParsedDocument back(Text(ReadBytes(path)));
+        const xercesc::DOMNode* first = back.Root()->getFirstChild();
+        // Past the indentation the serialiser puts before the node.
+        while (first && first->getNodeType() == xercesc::DOMNode::TEXT_NODE &&
+               Utf8(first->getNodeValue()).find_first_not_of(" \n") == std::string::npos)
+            first = first->getNextSibling();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(Utf8(first->getNodeValue()), c.readBack);
+    }
+
+    // White space that a parser would normalise comes back as it was.
+    WriteBytes(path, {'o', 'l', 'd'});
+    NewDocument spaced;
+    const char* const kSpaced = "a\nb\tc\rd  e";
+    spaced.Root()->setAttribute(XStr("Label").unicodeForm(), XStr(kSpaced).unicodeForm());
+    spaced.Root()->appendChild(spaced.Doc()->createTextNode(XStr(kSpaced).unicodeForm()));
+    ASSERT_TRUE(XMLUtils::SaveDocument(spaced.Doc(), U16(path)));
+    ParsedDocument back(Text(ReadBytes(path)));
+    EXPECT_EQ(Attr(back.Root(), "Label"), kSpaced);
+    ASSERT_NE(back.Root()->getFirstChild(), nullptr);
+    EXPECT_EQ(Utf8(back.Root()->getFirstChild()->getNodeValue()), kSpaced);
+}
+
 TEST_F(SaveDocumentTest, LinkAtTheNameIsReplacedNotWrittenThrough)
 {
     const std::string victim = dir.File("precious.txt");

@@ -54,10 +54,12 @@ std::uint64_t Mix(std::uint64_t x)
 std::uint64_t UniqueValue()
 {
     static std::atomic<std::uint64_t> calls{0};
+    // Asked once: a child made by fork() keeps its parent's answer, and the
+    // clock and the exclusive create's retries tell the two apart.
 #if defined(_WIN32)
-    const std::uint64_t process = static_cast<std::uint64_t>(_getpid());
+    static const std::uint64_t process = static_cast<std::uint64_t>(_getpid());
 #else
-    const std::uint64_t process = static_cast<std::uint64_t>(getpid());
+    static const std::uint64_t process = static_cast<std::uint64_t>(getpid());
 #endif
     const std::uint64_t now =
         static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
@@ -87,6 +89,8 @@ UTF16String TemporaryName(const UTF16String& name)
     return path;
 }
 
+using Identity = ReplacingFile::Identity;
+
 #if defined(_WIN32)
 
 // How a file of the target's folder is named to the system: by its full
@@ -115,11 +119,13 @@ void CloseFolder(int) {}
 
 // What a replacement keeps of the file it replaces: nothing here (the new
 // file's attributes and security are those of any new file in the folder).
-struct Previous {};
+struct Previous {
+    bool regular = false;
+};
 
 // A target that may be replaced: none yet, a link (replaced, not followed)
 // or a file that is not read-only.
-bool Inspect(Location target, Previous&)
+bool Inspect(Location target, Previous&, Identity&)
 {
     const DWORD attributes = GetFileAttributesW(target.path);
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -129,18 +135,83 @@ bool Inspect(Location target, Previous&)
     return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-int CreateExclusive(Location path, const Previous&, bool& taken)
+bool WillKeepMode(const Previous&)
 {
-    int fd = -1;
-    const errno_t error = _wsopen_s(&fd, path.path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                    _SH_DENYWR, _S_IREAD | _S_IWRITE);
-    taken = error == EEXIST;
-    return error == 0 ? fd : -1;
+    return false;
 }
 
-bool Keep(int, const Previous&)
+// Shares reading and deletion, not writing: while the library holds the
+// temporary no other program writes into it. (One that removes it and puts
+// a file of its own under its name is caught before the rename.)
+int CreateExclusive(Location path, bool, bool& taken)
 {
+    const HANDLE handle =
+        CreateFileW(path.path, GENERIC_WRITE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        taken = error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+        return -1;
+    }
+    taken = false;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        DeleteFileW(path.path);
+    }
+    return fd;
+}
+
+// The written file kept open past the close of its descriptor, so that its
+// identity cannot pass to another file before the rename.
+using Hold = HANDLE;
+const Hold kNoHold = nullptr;
+
+Hold HoldFile(int fd)
+{
+    HANDLE copy = nullptr;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE ||
+        !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS))
+        return kNoHold;
+    return copy;
+}
+
+void ReleaseFile(Hold hold)
+{
+    if (hold != kNoHold)
+        CloseHandle(hold);
+}
+
+bool IdentityOfHandle(HANDLE handle, Identity& identity)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(handle, &info))
+        return false;
+    identity.device = info.dwVolumeSerialNumber;
+    identity.file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    identity.known = true;
     return true;
+}
+
+bool IdentityOf(int fd, Identity& identity)
+{
+    return IdentityOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), identity);
+}
+
+// Whether `path` is still the file `identity` was taken of; its own link
+// if it is one.
+bool IsStill(Location path, const Identity& identity)
+{
+    const HANDLE handle =
+        CreateFileW(path.path, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    Identity found;
+    const bool same = IdentityOfHandle(handle, found) && found.device == identity.device && found.file == identity.file;
+    CloseHandle(handle);
+    return same;
 }
 
 long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
@@ -150,11 +221,12 @@ long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
 
 bool WriteAll(int fd, const unsigned char* bytes, std::uint64_t size);
 
-// Over bytes within the file, leaving the position at the end.
+// Bytes at `offset`; the position stays where it was.
 bool WriteAllAt(int fd, std::uint64_t offset, const unsigned char* bytes, std::uint64_t size)
 {
-    return _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) >= 0 && WriteAll(fd, bytes, size) &&
-           _lseeki64(fd, 0, SEEK_END) >= 0;
+    const long long position = _telli64(fd);
+    return position >= 0 && _lseeki64(fd, static_cast<long long>(offset), SEEK_SET) >= 0 && WriteAll(fd, bytes, size) &&
+           _lseeki64(fd, position, SEEK_SET) >= 0;
 }
 
 bool CloseFd(int fd)
@@ -221,71 +293,144 @@ void CloseFolder(int folder)
         close(folder);
 }
 
-// What a replacement keeps of the regular file it replaces.
+// What a replacement may keep of the regular file it replaces.
 struct Previous {
     bool regular = false;
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
+    nlink_t links = 0;
+    /// The user the process makes files as: asked before the temporary is
+    /// made, then the temporary's owner.
+    uid_t self = 0;
 };
+
+Identity IdentityOfStatus(const struct stat& status)
+{
+    Identity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.file = static_cast<std::uint64_t>(status.st_ino);
+    identity.changedSeconds = static_cast<std::int64_t>(status.st_ctim.tv_sec);
+    identity.changedNanoseconds = static_cast<std::int64_t>(status.st_ctim.tv_nsec);
+    identity.known = true;
+    return identity;
+}
+
+bool SameChange(const Identity& a, const Identity& b)
+{
+    return a.known && b.known && a.device == b.device && a.file == b.file && a.changedSeconds == b.changedSeconds &&
+           a.changedNanoseconds == b.changedNanoseconds;
+}
 
 // A target that may be replaced: none yet, a link (replaced, not followed)
 // or a regular file that the process could open for writing, as a
 // truncating open would have; `previous` then takes its mode and owner.
-bool Inspect(Location target, Previous& previous)
+// The write access is asked once per file: a file `seen` before, unchanged
+// since (same device, inode and change time: a change of mode, owner,
+// access list or flags changes the time), keeps that answer.
+bool Inspect(Location target, Previous& previous, Identity& seen)
 {
     struct stat status;
     if (fstatat(target.folder, target.name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
     if (S_ISLNK(status.st_mode))
         return true;
-    if (!S_ISREG(status.st_mode) || faccessat(target.folder, target.name, W_OK, AT_EACCESS) != 0)
+    if (!S_ISREG(status.st_mode))
         return false;
+    const Identity now = IdentityOfStatus(status);
+    if (!SameChange(now, seen) && faccessat(target.folder, target.name, W_OK, AT_EACCESS) != 0)
+        return false;
+    seen = now;
     previous.regular = true;
     previous.mode = status.st_mode & 07777;
     previous.owner = status.st_uid;
     previous.group = status.st_gid;
+    previous.links = status.st_nlink;
     return true;
 }
 
-// A temporary that replaces a regular file is readable by its owner alone
-// until it takes the previous file's mode, so that what it holds is never
-// open to more readers than the previous file was.
-int CreateExclusive(Location path, const Previous& previous, bool& taken)
+// Whether the new file is to take the previous file's permission bits: a
+// file of one link that the process owns, or that root gives back to its
+// owner.
+bool WillKeepMode(const Previous& previous)
 {
-    const mode_t mode = previous.regular ? 0600 : 0666;
+    return previous.regular && previous.links == 1 && (previous.owner == previous.self || previous.self == 0);
+}
+
+// The temporary that is to take a previous file's bits is readable by its
+// owner alone until then, so that what it holds is never open to more
+// readers than the previous file was; any other has the mode of any new
+// file, the mode it keeps.
+int CreateExclusive(Location path, bool ownerOnly, bool& taken)
+{
     int fd;
     do
-        fd = openat(path.folder, path.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        fd = openat(path.folder, path.name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    ownerOnly ? 0600 : 0666);
     while (fd < 0 && errno == EINTR);
     taken = fd < 0 && errno == EEXIST;
     return fd;
 }
 
-// Gives the temporary the previous file's owner and group where the
-// process may (a process may not give a file away: then the group alone,
-// or neither), then its mode; set-user-id and set-group-id only go with the
-// owner and group they belong to. A temporary that already has the owner,
-// group and mode is left as it is.
-bool Keep(int fd, const Previous& previous)
+// The written file kept open past the close of its descriptor, so that its
+// inode cannot pass to another file before the rename.
+using Hold = int;
+const Hold kNoHold = -1;
+
+Hold HoldFile(int fd)
 {
-    if (!previous.regular)
-        return true;
-    struct stat own;
-    if (fstat(fd, &own) != 0)
+    return fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void ReleaseFile(Hold hold)
+{
+    if (hold != kNoHold)
+        close(hold);
+}
+
+bool IdentityOf(int fd, Identity& identity, struct stat& status)
+{
+    if (fstat(fd, &status) != 0)
         return false;
-    if (own.st_uid != previous.owner || own.st_gid != previous.group) {
-        if (fchown(fd, previous.owner, previous.group) != 0 && own.st_gid != previous.group)
-            (void)fchown(fd, static_cast<uid_t>(-1), previous.group);
-        // What the change did (or not): the owner and group decide the mode.
-        if (fstat(fd, &own) != 0)
-            return false;
+    identity = IdentityOfStatus(status);
+    return true;
+}
+
+// Whether `path` is still the file `identity` was taken of (its own link
+// if it is one).
+bool IsStill(Location path, const Identity& identity)
+{
+    struct stat status;
+    return identity.known && fstatat(path.folder, path.name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+           static_cast<std::uint64_t>(status.st_dev) == identity.device &&
+           static_cast<std::uint64_t>(status.st_ino) == identity.file;
+}
+
+// Gives the temporary (`own`: its status) what it takes of the previous
+// file (see ReplacingFile.h): owner and group where the process may set
+// them, then the permission bits, without set-user-id, set-group-id or
+// sticky bit, and the group's bits only with the group. A temporary that
+// takes nothing keeps the mode it was made with.
+bool Keep(int fd, const Previous& previous, struct stat& own)
+{
+    if (!previous.regular || previous.links != 1)
+        return true;
+    const bool root = previous.self == 0;
+    if (root && (own.st_uid != previous.owner || own.st_gid != previous.group)) {
+        if (fchown(fd, previous.owner, previous.group) == 0) {
+            own.st_uid = previous.owner;
+            own.st_gid = previous.group;
+        }
+    } else if (!root && own.st_gid != previous.group) {
+        // Refused unless the group is one of the process's.
+        if (fchown(fd, static_cast<uid_t>(-1), previous.group) == 0)
+            own.st_gid = previous.group;
     }
-    mode_t mode = previous.mode;
-    if (own.st_uid != previous.owner)
-        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (!WillKeepMode(previous) || own.st_uid != previous.owner)
+        return true;
+    mode_t mode = previous.mode & 0777;
     if (own.st_gid != previous.group)
-        mode &= ~static_cast<mode_t>(S_ISGID);
+        mode &= ~static_cast<mode_t>(070);
     return (own.st_mode & 07777) == mode || fchmod(fd, mode) == 0;
 }
 
@@ -294,7 +439,7 @@ long long WriteSome(int fd, const unsigned char* bytes, std::uint64_t size)
     return write(fd, bytes, static_cast<std::size_t>(size));
 }
 
-// Over bytes within the file; the position stays at the end.
+// Bytes at `offset`; the position stays where it was.
 bool WriteAllAt(int fd, std::uint64_t offset, const unsigned char* bytes, std::uint64_t size)
 {
     while (size != 0) {
@@ -382,17 +527,23 @@ ReplacingFile::ReplacingFile(const UTF16String& target) : m_target(target), m_ta
     const FileSystemName::String folder = m_targetName.Str().substr(0, m_folderUnits);
     m_folder = OpenFolder(folder);
     Previous previous;
-    if (!Inspect(At(m_folder, m_targetName.Get(), m_folderUnits), previous) || !FolderAllowsReplacing(m_folder)) {
+    if (!Inspect(At(m_folder, m_targetName.Get(), m_folderUnits), previous, m_targetSeen) ||
+        !FolderAllowsReplacing(m_folder)) {
         Discard();
         m_failed = true;
         return;
     }
+#if !defined(_WIN32)
+    if (previous.regular)
+        previous.self = geteuid();
+#endif
+    const bool keepMode = WillKeepMode(previous);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         const UTF16String leaf = TemporaryName(name);
         FileSystemName::String path = folder;
         path += FileSystemName(leaf).Str();
         bool taken = false;
-        m_fd = CreateExclusive(At(m_folder, path.c_str(), m_folderUnits), previous, taken);
+        m_fd = CreateExclusive(At(m_folder, path.c_str(), m_folderUnits), keepMode, taken);
         if (m_fd >= 0) {
             m_tempName = std::move(path);
             m_tempPath = target.Substr(0, nameStart);
@@ -424,7 +575,7 @@ bool ReplacingFile::Append(const void* data, std::uint64_t size)
     return WriteAll(m_fd, static_cast<const unsigned char*>(data), size) || Fail();
 }
 
-bool ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::size_t size)
+bool ReplacingFile::WriteAt(std::uint64_t offset, const void* data, std::uint64_t size)
 {
     if (!IsOpen() || m_failed)
         return Fail();
@@ -441,27 +592,63 @@ bool ReplacingFile::Commit()
     m_fd = -1;
     // Looked at again: the target may have become a folder, a device or a
     // read-only file while the temporary was written, and the new file
-    // takes the mode the previous one has now.
+    // takes what the previous one has now.
     Previous previous;
     const Location target = At(m_folder, m_targetName.Get(), m_folderUnits);
-    const bool kept = Inspect(target, previous) && Keep(fd, previous);
-    const bool replaced = CloseFd(fd) && kept && Rename(At(m_folder, m_tempName.c_str(), m_folderUnits), target);
+#if defined(_WIN32)
+    const bool kept = IdentityOf(fd, m_temporary) && Inspect(target, previous, m_targetSeen);
+#else
+    struct stat own {};
+    bool kept = IdentityOf(fd, m_temporary, own) && Inspect(target, previous, m_targetSeen);
+    // The temporary's owner is the user the process makes files as.
+    previous.self = own.st_uid;
+    kept = kept && Keep(fd, previous, own);
+#endif
+    // The name must still be the file written here, held open past its
+    // close: one that another user put under it after removing this one is
+    // neither renamed nor removed.
+    const Hold hold = HoldFile(fd);
+    const bool closed = CloseFd(fd);
+    const Location temporary = At(m_folder, m_tempName.c_str(), m_folderUnits);
+    const bool ours = hold != kNoHold && m_temporary.known && IsStill(temporary, m_temporary);
+    if (hold != kNoHold && !ours)
+        m_tempPath = UTF16String();
+    const bool replaced = closed && kept && ours && Rename(temporary, target);
     if (replaced)
         m_tempPath = UTF16String();
     Discard();
+    ReleaseFile(hold);
     return replaced || Fail();
+}
+
+void ReplacingFile::RemoveOwnTemporary()
+{
+    const Location temporary = At(m_folder, m_tempName.c_str(), m_folderUnits);
+    if (m_temporary.known && IsStill(temporary, m_temporary))
+        Remove(temporary);
 }
 
 void ReplacingFile::Discard()
 {
+    Hold hold = kNoHold;
     if (m_fd >= 0) {
+        if (!Utf16Text::IsEmpty(m_tempPath)) {
+#if defined(_WIN32)
+            IdentityOf(m_fd, m_temporary);
+#else
+            struct stat own;
+            IdentityOf(m_fd, m_temporary, own);
+#endif
+            hold = HoldFile(m_fd);
+        }
         CloseFd(m_fd);
         m_fd = -1;
     }
     if (!Utf16Text::IsEmpty(m_tempPath)) {
-        Remove(At(m_folder, m_tempName.c_str(), m_folderUnits));
+        RemoveOwnTemporary();
         m_tempPath = UTF16String();
     }
+    ReleaseFile(hold);
     CloseFolder(m_folder);
     m_folder = -1;
 }

@@ -20,6 +20,11 @@ namespace QEL {
 /// files' byte order (ByteOrder). The file is a ReplacingFile: the target
 /// is replaced by Close() with everything that was put, or not at all.
 ///
+/// The first buffer that fills up is not written but held to the close,
+/// and a second one takes what follows: the counts the writers patch at
+/// the start of their files are set in memory, and the head is written
+/// once, last. So a file larger than the buffer costs two buffers.
+///
 /// Every write, the flush and the close are checked. The first failure
 /// sticks: what follows writes nothing, every call answers false, and
 /// Close() removes the temporary and leaves the target as it was. Going
@@ -86,7 +91,7 @@ public:
     /// that reaches past them fails the output.
     bool PatchU64(std::uint64_t offset, std::uint64_t value, bool swapBytes);
 
-    /// Hands the buffered bytes to the file.
+    /// Hands the buffered bytes to the file (the held head stays held).
     bool Flush();
     /// Flushes, closes and replaces the target. True only when every byte
     /// put reached the file and the file took the target's place.
@@ -103,6 +108,11 @@ private:
     void EnsureBuffer();
     /// Fails the output for good: no room for the inline path either.
     bool Fail();
+    /// Flush(), except that the first buffer to go is held instead when
+    /// `mayHold`.
+    bool FlushBuffer(bool mayHold);
+    /// Writes `size` bytes at the file offset m_written.
+    bool Send(const void* data, std::uint64_t size);
 
     ReplacingFile m_file;
     std::unique_ptr<unsigned char[]> m_buffer;
@@ -113,8 +123,12 @@ private:
     unsigned char* m_end = nullptr;
     /// Set by a patch outside what was put, or any failure of the file.
     bool m_failed = false;
-    /// Bytes handed to the file so far.
+    /// Bytes before the buffer: the held head and what went to the file.
     std::uint64_t m_written = 0;
+    /// The first buffer, held to the close: the file's first m_headSize
+    /// bytes, which the file does not hold yet.
+    std::unique_ptr<unsigned char[]> m_head;
+    std::size_t m_headSize = 0;
 };
 
 }  // namespace QEL

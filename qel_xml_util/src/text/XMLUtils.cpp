@@ -5,7 +5,9 @@
 #include <utility>
 
 #include <boost/filesystem/path.hpp>
+#include <xercesc/dom/DOMCharacterData.hpp>
 #include <xercesc/dom/DOMConfiguration.hpp>
+#include <xercesc/dom/DOMDocumentType.hpp>
 #include <xercesc/dom/DOMError.hpp>
 #include <xercesc/dom/DOMErrorHandler.hpp>
 #include <xercesc/dom/DOMException.hpp>
@@ -15,8 +17,11 @@
 #include <xercesc/dom/DOMLSOutput.hpp>
 #include <xercesc/dom/DOMLSSerializer.hpp>
 #include <xercesc/dom/DOMNamedNodeMap.hpp>
+#include <xercesc/dom/DOMNode.hpp>
+#include <xercesc/dom/DOMProcessingInstruction.hpp>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
 #include <qel_api/AssertOption.h>
@@ -156,18 +161,90 @@ LoadedDocument XMLUtils::LoadDocument(const UTF16String& path, const DocumentLoa
 
 namespace {
 
-// Remembers whether the serialiser met an error: a document it could not
-// write as it stands is not saved, whatever it wrote of it.
+// Remembers whether the serialiser met a problem: a document it could not
+// write as it stands is not saved, whatever it wrote of it. Its one warning
+// is a CDATA section split at a "]]>", which loses those characters.
 class SerializerErrors : public xercesc::DOMErrorHandler {
 public:
     bool handleError(const xercesc::DOMError& error) override
     {
-        if (error.getSeverity() != xercesc::DOMError::DOM_SEVERITY_WARNING)
-            failed = true;
+        failed = true;
         return error.getSeverity() != xercesc::DOMError::DOM_SEVERITY_FATAL_ERROR;
     }
     bool failed = false;
 };
+
+bool Contains(const XMLCh* text, const char* part)
+{
+    for (; text && *text; ++text) {
+        std::size_t i = 0;
+        while (part[i] && text[i] == static_cast<XMLCh>(part[i]))
+            ++i;
+        if (!part[i])
+            return true;
+    }
+    return false;
+}
+
+// An entity reference the file can hold: one of XML's own five, or one the
+// document's type declares.
+bool IsDeclaredEntity(const xercesc::DOMDocument* doc, const XMLCh* name)
+{
+    for (const char* own : {"amp", "lt", "gt", "quot", "apos"})
+        if (xercesc::XMLString::equals(name, XStr(own).unicodeForm()))
+            return true;
+    const xercesc::DOMDocumentType* type = doc->getDoctype();
+    const xercesc::DOMNamedNodeMap* entities = type ? type->getEntities() : nullptr;
+    return entities && entities->getNamedItem(name);
+}
+
+// Whether the serialiser's text of the node reads back as the same node:
+// a comment holding "--" or ending in '-' and an undeclared entity
+// reference make a file that does not parse, a processing instruction
+// whose data holds "?>" one that parses as another document. (A character
+// XML has no place for, and a CDATA section holding "]]>", the serialiser
+// reports itself.)
+bool WritesBack(const xercesc::DOMDocument* doc, const xercesc::DOMNode* node)
+{
+    switch (node->getNodeType()) {
+    case xercesc::DOMNode::COMMENT_NODE: {
+        const XMLCh* data = node->getNodeValue();
+        const XMLSize_t length = xercesc::XMLString::stringLen(data);
+        if (Contains(data, "--") || (length != 0 && data[length - 1] == static_cast<XMLCh>('-')))
+            return false;
+        break;
+    }
+    case xercesc::DOMNode::PROCESSING_INSTRUCTION_NODE:
+        return !Contains(static_cast<const xercesc::DOMProcessingInstruction*>(node)->getData(), "?>");
+    case xercesc::DOMNode::ENTITY_REFERENCE_NODE: return IsDeclaredEntity(doc, node->getNodeName());
+    default: break;
+    }
+    return true;
+}
+
+// Every node of the document, walked without recursion (a document may be
+// deeper than the stack); an entity reference's children are the entity's
+// and are written as the reference.
+bool DocumentWritesBack(const xercesc::DOMDocument* doc)
+{
+    const xercesc::DOMNode* node = doc->getFirstChild();
+    while (node) {
+        if (!WritesBack(doc, node))
+            return false;
+        const xercesc::DOMNode* next =
+            node->getNodeType() == xercesc::DOMNode::ENTITY_REFERENCE_NODE ? nullptr : node->getFirstChild();
+        while (!next && node) {
+            next = node->getNextSibling();
+            if (!next) {
+                node = node->getParentNode();
+                if (node == doc)
+                    node = nullptr;
+            }
+        }
+        node = next;
+    }
+    return true;
+}
 
 template <class T>
 struct XercesRelease {
@@ -206,7 +283,7 @@ bool SerializeDocument(const xercesc::DOMDocument* doc, xercesc::MemBufFormatTar
 
 bool XMLUtils::SaveDocument(const xercesc::DOMDocument* doc, const UTF16String& path)
 {
-    if (!doc || !FileSystemName::IsValidPath(path))
+    if (!doc || !FileSystemName::IsValidPath(path) || !DocumentWritesBack(doc))
         return false;
     xercesc::MemBufFormatTarget text;
     if (!SerializeDocument(doc, text))

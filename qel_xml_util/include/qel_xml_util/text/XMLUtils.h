@@ -111,6 +111,17 @@ public:
     /// cannot take a new file, and any failed write (a full disk). A
     /// symbolic link at the target's name is replaced, never written
     /// through.
+    ///
+    /// The bytes written parse back, with namespaces off, as the same
+    /// document: the same nodes with the same names, values and text (an
+    /// entity reference comes back as what it stands for, and the
+    /// indentation adds text of white space between elements). A document
+    /// no file could hold so is not saved (false, the previous file as it
+    /// was): a comment holding "--" or ending in '-', a processing
+    /// instruction whose data holds "?>", a CDATA section holding "]]>", an
+    /// entity reference that is neither one of XML's five nor declared by
+    /// the document type, a character XML 1.0 has no place for (U+0001, a
+    /// lone surrogate).
     [[nodiscard]] static bool SaveDocument(const xercesc::DOMDocument* doc, const UTF16String& path);
 };
 

@@ -25,6 +25,8 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "qel_xml_util/text/XMLUtils.h"
 #include "qel_xml_util/text/XStr.h"
+#include "standin_model/Comparisons.h"
+#include "standin_model/IdLists.h"
 #include "tests/support/DomTestUtil.h"
 #include "tests/support/TempDir.h"
 
@@ -52,7 +54,7 @@ protected:
         // without its drive names the same folder.
         ASSERT_GE(dir.Path().size(), 3u);
         ASSERT_EQ(dir.Path()[1], ':');
-        ASSERT_EQ(_wchdir(UTF16String(UTF8String(dir.Path())).Value()), 0);
+        ASSERT_EQ(_wchdir(UTF16String(UTF8String(dir.Path().c_str())).Value()), 0);
     }
     void TearDown() override { _wchdir(m_previous); }
 
@@ -75,10 +77,10 @@ private:
 // back through the document's info element.
 void WriteAndReadBack(const std::string& documentPath, const TempDir& dir)
 {
-    const UTF16String path{UTF8String(documentPath)};
+    const UTF16String path(UTF8String(documentPath.c_str()));
     NewDocument doc;
     QEL::EditableDataIdToPersistentIdMap ids;
-    ids.SetPersistentID(UTF8String("F1"), {{7, -2}});
+    ids.SetPersistentID(UTF8String("F1"), QEL::StandIn::Lists({{7, -2}}));
     QEL::SubObjectPersistentIdWriter writer(doc.Doc());
     writer.WriteToExternalFile(&ids, UTF8String("B1"), path, doc.Root());
     EXPECT_TRUE(writer.CloseFile());

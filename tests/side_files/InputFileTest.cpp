@@ -296,8 +296,8 @@ namespace {
 
 std::wstring Wide(const std::string& path)
 {
-    const UTF16String wide{UTF8String(path)};
-    return std::wstring(wide.Value(), wide.Value() + wide.Length());
+    const UTF16String wide(UTF8String(path.c_str()));
+    return std::wstring(wide.Value());
 }
 
 }  // namespace

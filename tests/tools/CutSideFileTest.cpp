@@ -57,7 +57,7 @@ void Text(Bytes& out, const std::string& text)
 void Truncate(const std::string& path, std::uint64_t length)
 {
 #if defined(_WIN32)
-    const QEL::UTF16String name{QEL::UTF8String(path)};
+    const QEL::UTF16String name(QEL::UTF8String(path.c_str()));
     HANDLE file = CreateFileW(name.Value(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;

@@ -163,7 +163,7 @@ void WriteAssets(const std::string& path, const std::vector<std::pair<std::size_
     int n = 0;
     for (const auto& record : records) {
         const std::string id = "M" + std::to_string(n++);
-        QEL::XMLKorvaneStyle style(UTF8String(id.c_str()), UTF16String(u"Material"));
+        QEL::XMLKorvaneStyle style(UTF8String(id.c_str()), UTF16String(UTF8String("Material")));
         auto* asset = new QEL::KorvaneSerializedAsset;
         asset->text = UTF8String(Text(record.first, 'a').c_str());
         asset->size = record.second;

@@ -41,6 +41,7 @@
 #include "qel_xml_util/text/XStr.h"
 #include "tests/support/DomTestUtil.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using namespace xercesc;
 using QEL::UTF16String;
@@ -131,7 +132,7 @@ void TextRoundTrips(const Scene& s, Failures& failures)
 
 void StyleRoundTrip(const Scene& s, Failures& failures)
 {
-    QEL::XMLStyle style(UTF8String(s.tag.c_str()), UTF16String(u"Render"));
+    QEL::XMLStyle style(UTF8String(s.tag.c_str()), UTF16String(QEL_XML("Render")));
     const QEL::Color diffuse = QEL::StandIn::MakeColor(s.tolerance, 0.25, 0.5, 1.0);
     style.SetDiffuseColor(diffuse);
     style.SetDiffuseFactor(s.tolerance);
@@ -159,7 +160,7 @@ std::string WriteScene(const Scene& s, const UTF16String& documentPath, Failures
     FACE* bottom = builder.Face({"Bottom"});
     builder.Edge({"Base"}, {side, bottom});
     builder.Edge({"Rim"}, {side});
-    QEL::XMLBrep brep(UTF8String(s.tag.c_str()), UTF16String(u"Cup"), builder.Release(),
+    QEL::XMLBrep brep(UTF8String(s.tag.c_str()), UTF16String(QEL_XML("Cup")), builder.Release(),
                       QEL::IBrep::kProducerGeometryType_Exact);
     QEL::EditableDataIdToPersistentIdMap ids;
     ids.SetPersistentID(UTF8String("Side"), s.faceIds);
@@ -178,7 +179,7 @@ std::string WriteScene(const Scene& s, const UTF16String& documentPath, Failures
     writer.WriteBodyCountToExternalFile();
     Check(failures, writer.CloseFile(), s.tag + ": the .qelid file is written");
 
-    QEL::XMLKorvaneStyle material(UTF8String(s.tag.c_str()), UTF16String(u"Material"));
+    QEL::XMLKorvaneStyle material(UTF8String(s.tag.c_str()), UTF16String(QEL_XML("Material")));
     auto* asset = new QEL::KorvaneSerializedAsset;
     asset->text = UTF8String(s.tag.c_str());
     asset->size = s.asset.size();

@@ -8,6 +8,7 @@
 
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "qel_xml_util/model/XMLStyle.h"
+#include "tests/support/XmlText.h"
 
 using QEL::ExtensionDataContent;
 using QEL::IObject;
@@ -32,7 +33,7 @@ TYPED_TEST_SUITE(ObjectIdentity, Styles);
 template <class Style>
 class Versioned : public Style {
 public:
-    Versioned() : Style(UTF8String("V"), UTF16String(u"Versioned")) {}
+    Versioned() : Style(UTF8String("V"), UTF16String(QEL_XML("Versioned"))) {}
 
 protected:
     IsValueSpecifiedEnum VersionPersistentId_Impl(UTF8String& id) const override
@@ -58,10 +59,10 @@ public:
 
 TYPED_TEST(ObjectIdentity, ForwardsEveryIdentityQuery)
 {
-    TypeParam style(UTF8String("ID-1"), UTF16String(u"L\u00e4bel"));
+    TypeParam style(UTF8String("ID-1"), UTF16String(QEL_XML("L\u00e4bel")));
     IObject& object = style;
     EXPECT_EQ(object.Id(), UTF8String("ID-1"));
-    EXPECT_EQ(object.Label(), UTF16String(u"L\u00e4bel"));
+    EXPECT_EQ(object.Label(), UTF16String(QEL_XML("L\u00e4bel")));
 
     UTF8String text("sentinel");
     EXPECT_EQ(object.VersionPersistentId(text), kIsValueSpecified_No);
@@ -90,7 +91,7 @@ TYPED_TEST(ObjectIdentity, ForwardsEveryIdentityQuery)
 
 TYPED_TEST(ObjectIdentity, LeavesTheRestToTheFramework)
 {
-    TypeParam style(UTF8String("ID-1"), UTF16String(u"Label"));
+    TypeParam style(UTF8String("ID-1"), UTF16String(QEL_XML("Label")));
     style.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("data")));
     IObject& object = style;
     EXPECT_FALSE(object.IsThreadSafe());

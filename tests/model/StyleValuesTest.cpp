@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/model/StyleTables.h"
+#include "tests/support/XmlText.h"
 
 using QEL::IRenderStyle;
 using QEL::kIsValueSpecified_No;
@@ -20,7 +21,7 @@ namespace {
 template <class Style>
 Style NewStyle()
 {
-    return Style(UTF8String("S1"), UTF16String(u"Style 1"));
+    return Style(UTF8String("S1"), UTF16String(QEL_XML("Style 1")));
 }
 
 template <class Style>

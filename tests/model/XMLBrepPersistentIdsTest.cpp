@@ -15,6 +15,7 @@
 #include "tests/model/LeakCheck.h"
 #include "tests/support/DomTestUtil.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::DataIdToPersistentIdMap;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -37,7 +38,7 @@ std::unique_ptr<XMLBrep> MakeBrep()
     FACE* f2 = builder.Face({"F2", "F2-alias"});
     builder.Edge({"E-inner"}, {f1, f2});
     builder.Edge({"E-boundary"}, {f1});
-    auto brep = std::make_unique<XMLBrep>(UTF8String("B1"), UTF16String(u"Body"), builder.Release(),
+    auto brep = std::make_unique<XMLBrep>(UTF8String("B1"), UTF16String(QEL_XML("Body")), builder.Release(),
                                           IBrep::kProducerGeometryType_Exact);
     brep->SetVersionPersistentId(UTF8String("vp-1"));
 

@@ -13,6 +13,7 @@
 
 #include "qel_xml_util/model/XMLBrep.h"
 #include "tests/model/LeakCheck.h"
+#include "tests/support/XmlText.h"
 
 using QEL::DetachableGEXBrep;
 using QEL::EditableDataIdToPersistentIdMap;
@@ -65,10 +66,10 @@ public:
 TEST(XMLBrep, NewBrepHasItsIdentityAndItsBody)
 {
     BODY* body = TwoFaceBody();
-    XMLBrep brep(UTF8String("B1"), UTF16String(u"B\u00f6dy"), body, IBrep::kProducerGeometryType_Exact);
+    XMLBrep brep(UTF8String("B1"), UTF16String(QEL_XML("B\u00f6dy")), body, IBrep::kProducerGeometryType_Exact);
     IBrep& framework = brep;
     EXPECT_EQ(framework.Id(), UTF8String("B1"));
-    EXPECT_EQ(framework.Label(), UTF16String(u"B\u00f6dy"));
+    EXPECT_EQ(framework.Label(), UTF16String(QEL_XML("B\u00f6dy")));
     EXPECT_EQ(VersionPersistentId(framework), "0:sentinel");
     UTF8String key("sentinel");
     EXPECT_EQ(framework.ChangeKey(static_cast<QEL::SnapshotVersionEnum>(0), key), kIsValueSpecified_No);
@@ -89,7 +90,7 @@ TEST(XMLBrep, NewBrepHasItsIdentityAndItsBody)
 
 TEST(XMLBrep, IdentitySettersReachTheFramework)
 {
-    XMLBrep brep(UTF8String("B1"), UTF16String(u"Body"), nullptr, IBrep::kProducerGeometryType_Unknown);
+    XMLBrep brep(UTF8String("B1"), UTF16String(QEL_XML("Body")), nullptr, IBrep::kProducerGeometryType_Unknown);
     const XMLCh key[] = {u'c', u'k', 0};
     brep.SetChangeKey(key);
     brep.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("data")));
@@ -104,7 +105,7 @@ TEST(XMLBrep, IdentitySettersReachTheFramework)
 
 TEST(XMLBrep, VersionPersistentIdReachesBothParts)
 {
-    XMLBrep brep(UTF8String("B1"), UTF16String(u"Body"), TwoFaceBody(), IBrep::kProducerGeometryType_Exact);
+    XMLBrep brep(UTF8String("B1"), UTF16String(QEL_XML("Body")), TwoFaceBody(), IBrep::kProducerGeometryType_Exact);
     brep.SetVersionPersistentId(UTF8String("vp-42"));
     EXPECT_EQ(VersionPersistentId(brep), "1:vp-42");
     EXPECT_EQ(QEL::StandIn::ReceivedVersionPersistentId(brep), UTF8String("vp-42"));
@@ -116,7 +117,7 @@ TEST(XMLBrep, VersionPersistentIdReachesBothParts)
 
 TEST(XMLBrep, GeometrySideIsTheFrameworkBrepsThroughEveryInterface)
 {
-    XMLBrep brep(UTF8String("B1"), UTF16String(u"Body"), TwoFaceBody(), IBrep::kProducerGeometryType_Faceted);
+    XMLBrep brep(UTF8String("B1"), UTF16String(QEL_XML("Body")), TwoFaceBody(), IBrep::kProducerGeometryType_Faceted);
     brep.SetLengthUnit(QEL::kUnitType_MilliMeter);
     QEL::Matrix3d transform;
     const double m[4][4] = {{1, 0, 0, 10}, {0, 1, 0, 20}, {0, 0, 1, 30}, {0, 0, 0, 1}};
@@ -157,7 +158,7 @@ TEST(XMLBrep, DetachedBodyBelongsToTheCaller)
 {
     BODY* body = TwoFaceBody();
     {
-        XMLBrep brep(UTF8String("B1"), UTF16String(u"Body"), body, IBrep::kProducerGeometryType_Exact);
+        XMLBrep brep(UTF8String("B1"), UTF16String(QEL_XML("Body")), body, IBrep::kProducerGeometryType_Exact);
         EXPECT_EQ(brep.DetachBody(), body);
         EXPECT_TRUE(brep.IsBodyDetached());
         EXPECT_EQ(brep.Body(), nullptr);
@@ -170,7 +171,7 @@ TEST(XMLBrep, DetachedBodyBelongsToTheCaller)
 TEST(XMLBrep, DeletingThroughAnyInterfaceDestroysItWhole)
 {
     auto make = [] {
-        auto* brep = new XMLBrep(UTF8String("B1"), UTF16String(u"a body with a label long enough for the heap"),
+        auto* brep = new XMLBrep(UTF8String("B1"), UTF16String(QEL_XML("a body with a label long enough for the heap")),
                                  TwoFaceBody(), IBrep::kProducerGeometryType_Exact);
         brep->AddExtensionDataContent(
             QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("extension data content")));

@@ -11,6 +11,7 @@
 #include "qel_xml_util/model/XMLKorvaneStyle.h"
 #include "tests/model/LeakCheck.h"
 #include "tests/model/StyleTables.h"
+#include "tests/support/XmlText.h"
 
 using QEL::Color;
 using QEL::ExtensionDataContent;
@@ -31,7 +32,7 @@ namespace {
 
 XMLKorvaneStyle NewStyle(const char* id = "M1")
 {
-    return XMLKorvaneStyle(UTF8String(id), UTF16String(u"Material"));
+    return XMLKorvaneStyle(UTF8String(id), UTF16String(QEL_XML("Material")));
 }
 
 KorvaneSerializedAsset* MakeAsset(const char* text, const std::string& bytes)
@@ -71,7 +72,7 @@ const IdRow kIds[] = {
 
 std::string AskId(IKorvaneRenderStyle& style, IdGetter get)
 {
-    UTF16String out(u"sentinel");
+    UTF16String out(QEL_XML("sentinel"));
     IsValueSpecifiedEnum result = (style.*get)(out);
     return std::to_string(result) + ":" + QEL::StandIn::Str(UTF8String(out));
 }
@@ -113,14 +114,14 @@ TEST(XMLKorvaneStyle, IdsAreSpecifiedWhileNonEmpty)
     for (const IdRow& id : kIds) {
         SCOPED_TRACE(id.name);
         XMLKorvaneStyle style = NewStyle();
-        (style.*id.set)(UTF16String(u"{6F1B-\u00e9}"));
+        (style.*id.set)(UTF16String(QEL_XML("{6F1B-\u00e9}")));
         EXPECT_EQ(AskId(style, id.get), "1:{6F1B-\xC3\xA9}");
         for (const IdRow& other : kIds) {
             if (other.get != id.get) {
                 EXPECT_EQ(AskId(style, other.get), "0:sentinel") << other.name;
             }
         }
-        (style.*id.set)(UTF16String(u""));
+        (style.*id.set)(UTF16String(QEL_XML("")));
         EXPECT_EQ(AskId(style, id.get), "0:sentinel");
     }
 }
@@ -180,8 +181,8 @@ TEST(XMLKorvaneStyle, CopyHoldsADuplicateOfEverything)
         auto source = std::make_unique<XMLKorvaneStyle>(NewStyle());
         for (std::size_t i = first; i < rows.size(); i += 2)
             rows[i].setFirst(*source);
-        source->SetKorvaneLibraryId(UTF16String(u"lib"));
-        source->SetAssetInstanceVersionGUID(UTF16String(u"guid"));
+        source->SetKorvaneLibraryId(UTF16String(QEL_XML("lib")));
+        source->SetAssetInstanceVersionGUID(UTF16String(QEL_XML("guid")));
         source->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("x")));
         KorvaneSerializedAsset* asset = MakeAsset("asset text", std::string("\x00\x01\xFF\x7F", 4));
         source->SetSerializedAsset(asset);
@@ -196,7 +197,7 @@ TEST(XMLKorvaneStyle, CopyHoldsADuplicateOfEverything)
         const std::string sourceBefore = Everything(*source);
         for (std::size_t i = 1 - first; i < rows.size(); i += 2)
             rows[i].setFirst(copy);
-        copy.SetAssetDefinitionId(UTF16String(u"def"));
+        copy.SetAssetDefinitionId(UTF16String(QEL_XML("def")));
         copy.AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("copy")));
         EXPECT_EQ(Everything(*source), sourceBefore);
         asset->data[0] = 'Z';
@@ -238,7 +239,7 @@ TEST(XMLKorvaneStyle, AssignmentReleasesTheTargetsAssetAndDuplicatesTheSources)
             target.SetSerializedAsset(MakeAsset("T", "target bytes"));
             for (const auto& row : rows)
                 row.setSecond(target);
-            target.SetKorvaneLibraryId(UTF16String(u"old lib"));
+            target.SetKorvaneLibraryId(UTF16String(QEL_XML("old lib")));
             XMLKorvaneStyle& result = (target = source);
             EXPECT_EQ(&result, &target);
             // Values the source never set are not specified in the target.
@@ -262,9 +263,9 @@ TEST(XMLKorvaneStyle, AssignmentReleasesTheTargetsAssetAndDuplicatesTheSources)
 TEST(XMLKorvaneStyle, DeletingThroughAnyInterfaceReleasesEverything)
 {
     auto make = [] {
-        auto* style = new XMLKorvaneStyle(UTF8String("M"), UTF16String(u"a material with a long label"));
+        auto* style = new XMLKorvaneStyle(UTF8String("M"), UTF16String(QEL_XML("a material with a long label")));
         style->SetSerializedAsset(MakeAsset("text of the asset, long enough to live on the heap", "bytes"));
-        style->SetAssetDefinitionId(UTF16String(u"an asset definition id on the heap"));
+        style->SetAssetDefinitionId(UTF16String(QEL_XML("an asset definition id on the heap")));
         style->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("content")));
         return style;
     };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "qel_xml_util/model/XMLObject.h"
+#include "tests/support/XmlText.h"
 
 using QEL::ExtensionDataContent;
 using QEL::IsValueSpecifiedEnum;
@@ -36,7 +37,7 @@ const SnapshotVersionEnum kAllVersions[] = {static_cast<QEL::SnapshotVersionEnum
 
 Object NewObject()
 {
-    return Object(UTF8String("O1"), UTF16String(u"Obj\u00e9t 1"));
+    return Object(UTF8String("O1"), UTF16String(QEL_XML("Obj\u00e9t 1")));
 }
 
 // Content of `typeId` as "<result>:<content>", the out-argument starting as
@@ -74,7 +75,7 @@ TEST(XMLObject, NewObjectHasItsIdentityAndNothingElse)
 {
     Object object = NewObject();
     EXPECT_EQ(object.Id_Impl(), UTF8String("O1"));
-    EXPECT_EQ(object.Label_Impl(), UTF16String(u"Obj\u00e9t 1"));
+    EXPECT_EQ(object.Label_Impl(), UTF16String(QEL_XML("Obj\u00e9t 1")));
     EXPECT_EQ(VersionPersistentId(object), "0:sentinel");
     for (SnapshotVersionEnum version : kAllVersions)
         EXPECT_EQ(ChangeKey(object, version), "0:sentinel");
@@ -187,11 +188,11 @@ TEST(XMLObject, CopyAnswersLikeItsSourceAndKeepsATableOfItsOwn)
 TEST(XMLObject, AssignmentReplacesEverythingIncludingOldEntries)
 {
     XMLCh key[] = {u's', 0};
-    Object source(UTF8String("S"), UTF16String(u"Source"));
+    Object source(UTF8String("S"), UTF16String(QEL_XML("Source")));
     source.SetChangeKey(key);
     source.AddExtensionDataContent(Content("T1", "source"));
 
-    Object target(UTF8String("T"), UTF16String(u"Target"));
+    Object target(UTF8String("T"), UTF16String(QEL_XML("Target")));
     target.SetVersionPersistentId(UTF8String("old"));
     target.AddExtensionDataContent(Content("T1", "target"));
     target.AddExtensionDataContent(Content("T9", "only in target"));
@@ -199,7 +200,7 @@ TEST(XMLObject, AssignmentReplacesEverythingIncludingOldEntries)
     Object& result = (target = source);
     EXPECT_EQ(&result, &target);
     EXPECT_EQ(target.Id_Impl(), UTF8String("S"));
-    EXPECT_EQ(target.Label_Impl(), UTF16String(u"Source"));
+    EXPECT_EQ(target.Label_Impl(), UTF16String(QEL_XML("Source")));
     EXPECT_EQ(VersionPersistentId(target), "0:sentinel");
     EXPECT_EQ(ChangeKey(target), "1:s");
     EXPECT_EQ(Lookup(target, "T1"), "1:T1=source");

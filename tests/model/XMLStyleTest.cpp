@@ -9,6 +9,7 @@
 #include "qel_xml_util/model/XMLStyle.h"
 #include "tests/model/LeakCheck.h"
 #include "tests/model/StyleTables.h"
+#include "tests/support/XmlText.h"
 
 using QEL::ExtensionDataContent;
 using QEL::IObject;
@@ -25,7 +26,7 @@ namespace {
 
 XMLStyle NewStyle(const char* id = "R1")
 {
-    return XMLStyle(UTF8String(id), UTF16String(u"Render style"));
+    return XMLStyle(UTF8String(id), UTF16String(QEL_XML("Render style")));
 }
 
 // Everything a framework sees of the style, as text, for comparisons.
@@ -118,7 +119,8 @@ TEST(XMLStyle, AssignmentAnswersLikeItsSourceAndStaysIndependent)
 TEST(XMLStyle, DeletingThroughAnyInterfaceReleasesEverything)
 {
     auto make = [] {
-        auto* style = new XMLStyle(UTF8String("R"), UTF16String(u"a render style with a long label on the heap"));
+        auto* style =
+            new XMLStyle(UTF8String("R"), UTF16String(QEL_XML("a render style with a long label on the heap")));
         style->SetDiffuseTexture(UTF8String("a texture name long enough to live on the heap.png"));
         style->SetVersionPersistentId(UTF8String("a version persistent id long enough for the heap"));
         style->AddExtensionDataContent(QEL::StandIn::MakeExtensionData(UTF8String("T1"), UTF8String("content")));

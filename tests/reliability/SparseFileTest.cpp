@@ -50,7 +50,7 @@ void MakeSparse(const std::string& path, const Bytes& head, std::uint64_t size)
 #if defined(_WIN32)
     // Marked sparse (where the file system keeps sparse files), then
     // extended to its size.
-    HANDLE file = CreateFileW(UTF16String(UTF8String(path)).Value(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(UTF16String(QEL::StandIn::Utf8(path)).Value(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD returned = 0;

@@ -41,7 +41,7 @@ TEST(SpecialFileTest, ReadersRefuseDevicesAndFolders)
 #if defined(_WIN32)
     // A named pipe with a server waiting on it stands where a FIFO would.
     const std::string pipe = "\\\\.\\pipe\\qel-special-file-test-" + std::to_string(GetCurrentProcessId());
-    HANDLE server = CreateNamedPipeW(UTF16String(UTF8String(pipe)).Value(), PIPE_ACCESS_OUTBOUND,
+    HANDLE server = CreateNamedPipeW(UTF16String(QEL::StandIn::Utf8(pipe)).Value(), PIPE_ACCESS_OUTBOUND,
                                      PIPE_TYPE_BYTE | PIPE_WAIT, 4, 4096, 4096, 0, nullptr);
     ASSERT_NE(server, INVALID_HANDLE_VALUE);
     const std::string paths[] = {"NUL",  "\\\\.\\NUL",          "nul.qelid", "CON",
@@ -149,7 +149,7 @@ TEST(SpecialFileTest, ReadersDoNotWaitOnAFifo)
     WithoutWaiting(fifo, [&] {
         std::vector<std::uint8_t> buffer(4, 0xEE);
         EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileReader(UTF16String(QEL::StandIn::Utf8(dir.File("doc.xml"))),
-                                                           UTF16String(u"model.qelid"))
+                                                           UTF16String(QEL_XML("model.qelid")))
                       .Read(buffer.data(), buffer.size()),
                   0u);
         EXPECT_EQ(buffer, std::vector<std::uint8_t>(4, 0xEE));

@@ -14,6 +14,7 @@
 #include "qel_xml_util/persistent_ids/SubObjectPersistentIdWriter.h"
 #include "side_files/SideFileName.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XmlText.h"
 
 using QEL::SideFileName;
 using QEL::UTF16String;
@@ -80,7 +81,7 @@ void CheckNames(const NameCase& c)
     const UTF16String path = U16(c.path);
     EXPECT_EQ(U8(SideFileName::FileName(path)), c.fileName);
     EXPECT_EQ(U8(SideFileName::Stem(path)), c.stem);
-    EXPECT_EQ(U8(SideFileName::WithExtension(path, UTF16String(u".x"))), c.withExtension);
+    EXPECT_EQ(U8(SideFileName::WithExtension(path, UTF16String(QEL_XML(".x")))), c.withExtension);
     // The folder part and the file name make the path again.
     EXPECT_EQ(SideFileName::InFolderOf(path, SideFileName::FileName(path)), path);
     // Every file name of a file path is a bare name that stays in the folder.
@@ -107,30 +108,30 @@ TEST(SideFileNameTest, CutsAtTheLastDotOfTheFileNameOnTheHostsSeparators)
 TEST(SideFileNameTest, BareNamesStayInTheFolder)
 {
     struct Case {
-        const char16_t* name;
+        const XMLCh* name;
         bool bare;
     };
     const Case cases[] = {
-        {u"model.qelkorvaneblob", true},
-        {u".hidden", true},
-        {u"...", true},
-        {u"", false},
-        {u".", false},
-        {u"..", false},
-        {u"../model.qelkorvaneblob", false},
-        {u"sub/model.qelkorvaneblob", false},
+        {QEL_XML("model.qelkorvaneblob"), true},
+        {QEL_XML(".hidden"), true},
+        {QEL_XML("..."), true},
+        {QEL_XML(""), false},
+        {QEL_XML("."), false},
+        {QEL_XML(".."), false},
+        {QEL_XML("../model.qelkorvaneblob"), false},
+        {QEL_XML("sub/model.qelkorvaneblob"), false},
 #if defined(_WIN32)
-        {u"a\\b.qelkorvaneblob", false},
-        {u"C:model.qelkorvaneblob", false},
-        {u"model.qelkorvaneblob:stream", false},
+        {QEL_XML("a\\b.qelkorvaneblob"), false},
+        {QEL_XML("C:model.qelkorvaneblob"), false},
+        {QEL_XML("model.qelkorvaneblob:stream"), false},
 #else
-        {u"a\\b.qelkorvaneblob", true},
-        {u"C:model.qelkorvaneblob", true},
+        {QEL_XML("a\\b.qelkorvaneblob"), true},
+        {QEL_XML("C:model.qelkorvaneblob"), true},
 #endif
     };
     for (const Case& c : cases)
         EXPECT_EQ(SideFileName::IsBareName(UTF16String(c.name)), c.bare) << U8(UTF16String(c.name));
-    const char16_t withZero[] = {u'a', 0, u'b'};
+    const XMLCh withZero[] = {QEL_XML('a'), 0, QEL_XML('b')};
     EXPECT_FALSE(SideFileName::IsBareName(QEL::StandIn::MakeUtf16(withZero, 3)));
 }
 
@@ -154,15 +155,15 @@ TEST(SideFileNameTest, EverySideFileOfADocumentHasTheSameStem)
         writer.WriteToExternalFile(nullptr, UTF8String("B"), document, nullptr);
         EXPECT_TRUE(writer.CloseFile());
         UTF16String pid = stem;
-        EXPECT_TRUE(qeltest::FileExists(U8(pid.Append(u".qelid"))));
+        EXPECT_TRUE(qeltest::FileExists(U8(pid.Append(QEL_XML(".qelid")))));
 
         UTF16String korvane = stem;
         EXPECT_EQ(QEL::KorvaneBlobExternalFileWriter::ConstructKorvaneFileName(document),
-                  korvane.Append(u".qelkorvane"));
+                  korvane.Append(QEL_XML(".qelkorvane")));
 
         UTF16String blob = SideFileName::Stem(document);
         EXPECT_EQ(QEL::KorvaneBinaryDataExternalFileWriter(document, UTF8String("VORMAssetReferencesBlob"))
                       .KorvaneBlobFileName(),
-                  blob.Append(u".qelkorvaneblob"));
+                  blob.Append(QEL_XML(".qelkorvaneblob")));
     }
 }

@@ -43,7 +43,7 @@ std::string TempDir::File(const std::string& name) const
 std::vector<std::uint8_t> ReadBytes(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    std::FILE* in = _wfopen(QEL::UTF16String(QEL::UTF8String(path)).Value(), L"rb");
+    std::FILE* in = _wfopen(QEL::UTF16String(QEL::StandIn::Utf8(path)).Value(), L"rb");
     if (!in)
         return bytes;
     unsigned char buffer[65536];
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> ReadBytes(const std::string& path)
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::FILE* out = _wfopen(QEL::UTF16String(QEL::UTF8String(path)).Value(), L"wb");
+    std::FILE* out = _wfopen(QEL::UTF16String(QEL::StandIn::Utf8(path)).Value(), L"wb");
     const bool written = out && std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     if (!out || std::fclose(out) != 0 || !written)
         throw std::runtime_error("cannot write " + path);
@@ -80,7 +80,7 @@ void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 void RemoveFile(const std::string& path)
 {
 #if defined(_WIN32)
-    _wremove(QEL::UTF16String(QEL::UTF8String(path)).Value());
+    _wremove(QEL::UTF16String(QEL::StandIn::Utf8(path)).Value());
 #else
     std::remove(path.c_str());
 #endif
@@ -117,12 +117,12 @@ std::vector<std::string> FolderNames(const std::string& folder)
 #if defined(_WIN32)
 bool SetReadOnly(const std::string& path, bool readOnly)
 {
-    return SetFileAttributesW(QEL::UTF16String(QEL::UTF8String(path)).Value(),
+    return SetFileAttributesW(QEL::UTF16String(QEL::StandIn::Utf8(path)).Value(),
                               readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
 HeldOpen::HeldOpen(const std::string& path)
-    : m_handle(CreateFileW(QEL::UTF16String(QEL::UTF8String(path)).Value(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+    : m_handle(CreateFileW(QEL::UTF16String(QEL::StandIn::Utf8(path)).Value(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
 {}
 

@@ -163,7 +163,7 @@ InputFile::InputFile(const std::string& path, Links links) : m_path(path)
         return;
     }
 #if defined(_WIN32)
-    const FileSystemName name{UTF16String(UTF8String(path))};
+    const FileSystemName name{UTF16String(UTF8String(path.c_str()))};
     if (!name.IsValid()) {
         m_error = kNoName;
         return;

@@ -6,6 +6,8 @@
 #include <qel_api/StringUtil.h>
 #include <standin_model/Comparisons.h>
 
+#include "tests/support/XmlText.h"
+
 using QEL::IdSet;
 using QEL::StringUtil;
 using QEL::UTF16String;
@@ -61,17 +63,17 @@ TEST(StringUtilTest, ToIntConvertsWholeTextsOnly)
 TEST(StringUtilTest, PathPartsUseTheHostSeparator)
 {
     struct Case {
-        const char16_t* path;
-        const char16_t* branch;
-        const char16_t* name;
-        const char16_t* stem;
+        const XMLCh* path;
+        const XMLCh* branch;
+        const XMLCh* name;
+        const XMLCh* stem;
     };
     const Case cases[] = {
-        {u"/data/model.xml", u"/data", u"model.xml", u"model"},
-        {u"/model.xml", u"/", u"model.xml", u"model"},
-        {u"model.xml", u"", u"model.xml", u"model"},
-        {u"/a.b/model", u"/a.b", u"model", u"model"},
-        {u"/data//x.tar.gz", u"/data", u"x.tar.gz", u"x.tar"},
+        {QEL_XML("/data/model.xml"), QEL_XML("/data"), QEL_XML("model.xml"), QEL_XML("model")},
+        {QEL_XML("/model.xml"), QEL_XML("/"), QEL_XML("model.xml"), QEL_XML("model")},
+        {QEL_XML("model.xml"), QEL_XML(""), QEL_XML("model.xml"), QEL_XML("model")},
+        {QEL_XML("/a.b/model"), QEL_XML("/a.b"), QEL_XML("model"), QEL_XML("model")},
+        {QEL_XML("/data//x.tar.gz"), QEL_XML("/data"), QEL_XML("x.tar.gz"), QEL_XML("x.tar")},
     };
     for (const Case& c : cases) {
         UTF16String path(c.path);

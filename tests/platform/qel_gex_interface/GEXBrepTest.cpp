@@ -11,6 +11,8 @@
 #include <standin_model/Comparisons.h>
 #include <standin_model/VisitorProbe.h>
 
+#include "tests/support/XmlText.h"
+
 using QEL::DetachableGEXBrep;
 using QEL::EditableDataIdToPersistentIdMap;
 using QEL::GEXBrep;
@@ -35,7 +37,8 @@ private:
 
 DetachableGEXBrep* NewBrep(BODY* body)
 {
-    return new DetachableGEXBrep(UTF8String("B1"), UTF16String(u"Body 1"), body, IBrep::kProducerGeometryType_Exact);
+    return new DetachableGEXBrep(UTF8String("B1"), UTF16String(QEL_XML("Body 1")), body,
+                                 IBrep::kProducerGeometryType_Exact);
 }
 
 TEST(GEXBrepOwnership, TheBrepDeletesItsBodyThroughEveryInterface)
@@ -94,7 +97,7 @@ TEST(GEXBrepValues, DefaultsAnswerNotSpecified)
 {
     std::unique_ptr<DetachableGEXBrep> brep(NewBrep(GEX::BodyBuilder().Release()));
     EXPECT_EQ(brep->Id(), UTF8String("B1"));
-    EXPECT_EQ(brep->Label(), UTF16String(u"Body 1"));
+    EXPECT_EQ(brep->Label(), UTF16String(QEL_XML("Body 1")));
     UTF8String text("kept");
     EXPECT_EQ(brep->VersionPersistentId(text), QEL::kIsValueSpecified_No);
     EXPECT_EQ(brep->ChangeKey(static_cast<QEL::SnapshotVersionEnum>(0), text), QEL::kIsValueSpecified_No);

@@ -3,22 +3,9 @@
 
 #include <vector>
 
-#include "gex_kernel/GexKernelExport.h"
-
-class ENTITY;
-class FACE;
-class DXID_DATA;
-class TRQ_QUERY;
-class outcome;
-
 namespace GEX {
-template <typename T>
-class gex_array;
-}
 
-GEX_KERNEL_EXPORT outcome trq_get_datax_id(ENTITY* entity, GEX::gex_array<DXID_DATA>& records);
-
-namespace GEX {
+class QueryAccess;
 
 /// Contiguous elements; their count is end() - begin().
 template <typename T>
@@ -31,8 +18,7 @@ public:
 
 private:
     // Filled by the kernel's queries.
-    friend outcome(::trq_get_datax_id)(ENTITY*, gex_array<DXID_DATA>&);
-    friend class ::TRQ_QUERY;
+    friend class QueryAccess;
     std::vector<T> m_items;
 };
 

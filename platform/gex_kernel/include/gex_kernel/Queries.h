@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 #include "gex_kernel/Entity.h"
 #include "gex_kernel/GexArray.h"
@@ -10,8 +11,8 @@
 /// Result of a kernel query.
 class GEX_KERNEL_EXPORT outcome {
 private:
-    friend outcome trq_get_datax_id(ENTITY*, GEX::gex_array<DXID_DATA>&);
-    friend class TRQ_QUERY;
+    // Made by the kernel's queries.
+    friend class GEX::QueryAccess;
     explicit outcome(int error) : m_error(error) {}
     [[maybe_unused]] int m_error;
 };
@@ -23,7 +24,8 @@ public:
     const char* dx_id() const { return m_id.c_str(); }
 
 private:
-    friend outcome trq_get_datax_id(ENTITY*, GEX::gex_array<DXID_DATA>&);
+    // Made by the kernel's queries.
+    friend class GEX::QueryAccess;
     explicit DXID_DATA(std::string id) : m_id(std::move(id)) {}
     std::string m_id;
 };

@@ -26,12 +26,6 @@ struct SideFileText {
     /// ends it there; else the bytes copied into `scratch`, which the caller
     /// keeps from one text to the next so that its room is reused.
     const char* UpToZero(std::string& scratch) const { return ZeroTerminated(bytes, kept, scratch); }
-    /// The same bytes as a string of their own.
-    std::string UpToZero() const
-    {
-        std::string text;
-        return UpToZero(text);
-    }
 
     /// The first `length` bytes at `bytes` up to the first zero byte among
     /// them, zero-terminated, as UpToZero gives them.

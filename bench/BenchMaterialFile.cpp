@@ -171,56 +171,73 @@ void ReadBase(benchmark::State& state, int which)
     SetBytes(state, set);
 }
 
-// The same bytes in one pass, each asset's block into a new[] block of its
-// size (deleted outside the timing, like the reader's), the length words,
-// keys and texts before it into one small buffer kept across records.
+// The same bytes in one pass into the map the reader fills, made through
+// the promised calls only: per record a new asset, its text and key made
+// from zero-terminated bytes (UTF8String(const char*)), its block a new[]
+// block of its size read straight from the file, and the map entry at the
+// end (the keys come in order). The length words, keys and texts go into
+// one small buffer kept across records; the assets are deleted outside the
+// timing, as the reader's are.
 void ReadFresh(benchmark::State& state, int which)
 {
     const MaterialSet& set = Materials(which);
     qelbench::WriteFile(set.path, set.image);
     struct Piece {
-        std::size_t before;  // bytes before the block: length words, key, text
+        std::size_t key;   // bytes of the key, after its length word
+        std::size_t text;  // bytes of the text, after its length word
         std::size_t block;
     };
     std::vector<Piece> pieces;
     std::size_t largestBefore = 8;
     for (const auto& style : set.styles) {
         const QEL::KorvaneSerializedAsset* asset = style->SerializedAsset();
-        Piece piece{8 + style->Id().Bytes() + 8 + asset->text.Bytes() + 8, asset->size};
-        largestBefore = std::max(largestBefore, piece.before);
+        Piece piece{style->Id().Bytes(), asset->text.Bytes(), asset->size};
+        largestBefore = std::max(largestBefore, 8 + piece.key + 8 + piece.text + 8);
         pieces.push_back(piece);
     }
-    std::vector<unsigned char> small(largestBefore);
-    std::vector<unsigned char*> blocks(pieces.size(), nullptr);
+    // One byte more, for the zero after the text when it ends the buffer.
+    std::vector<char> small(largestBefore + 1);
+    std::map<QEL::UTF8String, QEL::KorvaneSerializedAsset*> assets;
     auto readAll = [&] {
         std::FILE* file = std::fopen(set.path.c_str(), "rb");
         std::size_t got = std::fread(small.data(), 1, 8, file);
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            got += std::fread(small.data(), 1, pieces[i].before, file);
-            blocks[i] = new unsigned char[pieces[i].block];
-            got += std::fread(blocks[i], 1, pieces[i].block, file);
+        for (const Piece& piece : pieces) {
+            const std::size_t before = 8 + piece.key + 8 + piece.text + 8;
+            got += std::fread(small.data(), 1, before, file);
+            // The key and the text made zero-terminated over the first byte
+            // of the length word after each (already read, not needed).
+            char* key = small.data() + 8;
+            char* text = key + piece.key + 8;
+            key[piece.key] = '\0';
+            text[piece.text] = '\0';
+            auto* asset = new QEL::KorvaneSerializedAsset;
+            asset->text = QEL::UTF8String(text);
+            asset->size = piece.block;
+            asset->data = new unsigned char[piece.block];
+            got += std::fread(asset->data, 1, piece.block, file);
+            assets.emplace_hint(assets.end(), QEL::UTF8String(key), asset);
         }
         std::fclose(file);
         return got;
     };
+    auto release = [&] {
+        for (auto& entry : assets)
+            delete entry.second;
+        assets.clear();
+    };
     // One read before the timing, as for the library.
     (void)readAll();
-    for (unsigned char*& block : blocks) {
-        delete[] block;
-        block = nullptr;
-    }
+    release();
     std::int64_t faults = 0;
     for (auto _ : state) {
         const std::int64_t before = qelbench::PageFaults();
         const std::size_t got = readAll();
         faults += qelbench::PageFaults() - before;
         qelbench::PauseTiming(state);
-        for (unsigned char*& block : blocks) {
-            delete[] block;
-            block = nullptr;
-        }
+        const bool complete = assets.size() == set.styles.size();
+        release();
         qelbench::ResumeTiming(state);
-        if (got != set.image.size()) {
+        if (got != set.image.size() || !complete) {
             state.SkipWithError("the fresh-memory read did not read the whole file");
             break;
         }

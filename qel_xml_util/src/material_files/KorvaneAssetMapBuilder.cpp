@@ -1,18 +1,32 @@
 #include "material_files/KorvaneAssetMapBuilder.h"
 
+#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace QEL {
 
+// The bytes kept, zero-terminated in the scratch buffer: the string made
+// from them ends at their first zero byte, as UpToZero() would end them.
+// The buffer grows only to a text the file really held.
+const char* KorvaneAssetMapBuilder::Terminated(const SideFileText& text)
+{
+    if (text.kept >= m_scratch.size())
+        m_scratch.resize(text.kept + 1);
+    if (text.kept != 0)
+        std::memcpy(m_scratch.data(), text.bytes, text.kept);
+    m_scratch[text.kept] = '\0';
+    return m_scratch.data();
+}
+
 void KorvaneAssetMapBuilder::Key(const SideFileText& key)
 {
-    m_key = UTF8String(key.UpToZero(m_scratch));
+    m_key = UTF8String(Terminated(key));
 }
 
 void KorvaneAssetMapBuilder::Text(const SideFileText& text)
 {
-    m_text = UTF8String(text.UpToZero(m_scratch));
+    m_text = UTF8String(Terminated(text));
 }
 
 void KorvaneAssetMapBuilder::Data(std::uint64_t, std::uint64_t length, KorvaneBlobData& data)

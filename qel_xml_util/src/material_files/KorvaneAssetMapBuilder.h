@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <qel_api/KorvaneSerializedAsset.h>
 #include <qel_api/UTF8String.h>
@@ -40,8 +41,10 @@ private:
     std::map<UTF8String, KorvaneSerializedAsset*>& m_assets;
     SideFileReadTally m_tally;
     UTF8String m_key;
-    // Room for a text that the window does not hold zero-terminated.
-    std::string m_scratch;
+    const char* Terminated(const SideFileText& text);
+
+    // Room for a key or text, zero-terminated.
+    std::vector<char> m_scratch;
     UTF8String m_text;
     std::unique_ptr<unsigned char[]> m_data;
     std::uint64_t m_size = 0;

@@ -39,6 +39,9 @@ bool KorvaneBlobExternalFileReader::LoadKorvaneFromExternalFile(std::map<UTF8Str
         return false;
     assets.clear();
     WindowedInput input(file.Get(), file.Size(), m_swapBytes);
+    // The first block may be long: then it is read straight into its
+    // buffer, not copied through a full window.
+    input.SmallFirstRefill();
     KorvaneAssetMapBuilder builder(assets);
     builder.Tally().Fill(KorvaneBlobFileWalker::Walk(input, builder), result);
     return builder.Tally().count != 0;

@@ -46,9 +46,9 @@ bool WindowedInput::Fill(std::size_t need)
     m_base = m_window.get();
     m_windowOffset = offset;
     std::size_t room = static_cast<std::size_t>(std::min<std::uint64_t>(m_windowSize - have, m_streamLeft));
-    if (m_afterLongRead) {
-        m_afterLongRead = false;
-        room = std::min(room, std::max(need - have, kAfterLongRead));
+    if (m_smallRefill) {
+        m_smallRefill = false;
+        room = std::min(room, std::max(need - have, kSmallRefill));
     }
     const std::size_t got = std::fread(m_window.get() + have, 1, room, m_file);
     m_streamRead += got;
@@ -170,7 +170,7 @@ bool WindowedInput::ReadBytes(void* out, std::uint64_t length)
     m_base = m_at = m_end = m_window.get();
     const std::size_t got = std::fread(to, 1, count, m_file);
     m_streamRead += got;
-    m_afterLongRead = true;
+    m_smallRefill = true;
     if (got != count) {
         m_streamLeft = 0;
         m_failed = true;

@@ -143,6 +143,12 @@ public:
     /// the reading again has passed it.
     void Hold();
 
+    /// The first refill takes at most a few hundred bytes (or what it
+    /// needs) instead of the whole window, as the refill after a read
+    /// straight into the caller's memory does: for a file whose first run
+    /// may be long, so that little of it is copied through the window.
+    void SmallFirstRefill() { m_smallRefill = true; }
+
     /// A string field: an 8-byte length, then that many bytes, taken up to
     /// the first zero byte; all of them are consumed.
     bool ReadString(UTF8String& text);
@@ -194,12 +200,13 @@ private:
     std::uint64_t m_windowOffset = 0;
     const unsigned char* m_at = nullptr;
     const unsigned char* m_end = nullptr;
-    /// Set by a read straight into the caller's memory: the next refill
-    /// takes no more than kAfterLongRead bytes, so that when another long
-    /// run follows (a material file's large blocks), little of it passes
-    /// through the window to be copied again.
-    bool m_afterLongRead = false;
-    static constexpr std::size_t kAfterLongRead = 4096;
+    /// Set by a read straight into the caller's memory and by
+    /// SmallFirstRefill(): the next refill takes no more than kSmallRefill
+    /// bytes (or what it needs), so that when a long run follows (a material
+    /// file's large blocks), little of it passes through the window to be
+    /// copied again.
+    bool m_smallRefill = false;
+    static constexpr std::size_t kSmallRefill = 512;
     bool m_holding = false;
     /// The kept windows, oldest first; while they are read again, the last
     /// one is the stream's window and m_replaying the one read now.

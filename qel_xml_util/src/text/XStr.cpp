@@ -48,15 +48,57 @@ const char* NameOf(const char* const (&table)[N], unsigned value)
 // Longest text: "-1.234567890123e-308" is 20 characters; 18446744073709551615 is 20.
 constexpr std::size_t kNumberBuffer = 32;
 
-// The decimal text of an integer, as std::to_chars writes it.
-struct DecimalText {
-    template <typename Integer>
-    explicit DecimalText(Integer value)
-        : length(static_cast<std::size_t>(std::to_chars(bytes, bytes + sizeof bytes, value).ptr - bytes))
-    {}
-    char bytes[kNumberBuffer];
-    std::size_t length;
-};
+// "00" to "99": the two digits of every value below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+template <typename Unsigned>
+std::size_t DigitCount(Unsigned value)
+{
+    std::size_t count = 1;
+    for (;;) {
+        if (value < 10)
+            return count;
+        if (value < 100)
+            return count + 1;
+        if (value < 1000)
+            return count + 2;
+        if (value < 10000)
+            return count + 3;
+        value /= 10000;
+        count += 4;
+    }
+}
+
+// The decimal text of an integer (its magnitude and sign), as std::to_chars
+// writes it, written straight into a new XML text from the memory manager
+// XMLString::release gives it back to: no text in between to widen.
+template <typename Unsigned>
+XMLCh* DecimalText(Unsigned magnitude, bool negative)
+{
+    const std::size_t length = DigitCount(magnitude) + (negative ? 1 : 0);
+    auto* text = static_cast<XMLCh*>(XMLPlatformUtils::fgMemoryManager->allocate((length + 1) * sizeof(XMLCh)));
+    XMLCh* at = text + length;
+    *at = 0;
+    while (magnitude >= 100) {
+        const std::size_t pair = static_cast<std::size_t>(magnitude % 100) * 2;
+        magnitude /= 100;
+        *--at = static_cast<XMLCh>(kDigitPairs[pair + 1]);
+        *--at = static_cast<XMLCh>(kDigitPairs[pair]);
+    }
+    if (magnitude >= 10) {
+        const std::size_t pair = static_cast<std::size_t>(magnitude) * 2;
+        *--at = static_cast<XMLCh>(kDigitPairs[pair + 1]);
+        *--at = static_cast<XMLCh>(kDigitPairs[pair]);
+    } else {
+        *--at = static_cast<XMLCh>('0' + static_cast<unsigned>(magnitude));
+    }
+    if (negative)
+        *--at = static_cast<XMLCh>('-');
+    return text;
+}
 
 }  // namespace
 
@@ -75,26 +117,30 @@ void XStr::AdoptAscii(const char* text, std::size_t length)
 
 XStr::XStr(std::int32_t value)
 {
-    const DecimalText text(value);
-    AdoptAscii(text.bytes, text.length);
+    // The magnitude in unsigned arithmetic, where that of the least value is
+    // defined too.
+    const std::uint32_t bits = static_cast<std::uint32_t>(value);
+    m_text = DecimalText(value < 0 ? 0u - bits : bits, value < 0);
+    m_ownsText = true;
 }
 
 XStr::XStr(std::uint32_t value)
 {
-    const DecimalText text(value);
-    AdoptAscii(text.bytes, text.length);
+    m_text = DecimalText(value, false);
+    m_ownsText = true;
 }
 
 XStr::XStr(std::uint64_t value)
 {
-    const DecimalText text(value);
-    AdoptAscii(text.bytes, text.length);
+    m_text = DecimalText(value, false);
+    m_ownsText = true;
 }
 
 XStr::XStr(std::int64_t value)
 {
-    const DecimalText text(value);
-    AdoptAscii(text.bytes, text.length);
+    const std::uint64_t bits = static_cast<std::uint64_t>(value);
+    m_text = DecimalText(value < 0 ? std::uint64_t{0} - bits : bits, value < 0);
+    m_ownsText = true;
 }
 
 XStr::XStr(double value)

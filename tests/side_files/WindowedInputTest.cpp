@@ -3,6 +3,7 @@
 // cannot hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -391,6 +392,56 @@ TEST_P(WindowedInputTest, AStreamShorterThanItsSizeEndsTheInput)
     std::uint64_t value = 0;
     EXPECT_FALSE(in.ReadU64(value));
     EXPECT_EQ(in.Left(), 0u);
+}
+
+// The first refill taking a few hundred bytes: a field longer than that
+// still comes whole, a long block after it goes straight to its buffer, and
+// a file cut inside that block ends the input there.
+TEST_P(WindowedInputTest, ASmallFirstRefillReadsLongFieldsAndStopsWhereTheFileIsCut)
+{
+    const std::string key(1000, 'k');
+    // Longer than two windows: what the window does not hold of it is read
+    // straight into the block.
+    const std::uint64_t length = 2 * WindowedInput::kWindow + 10;
+    Bytes whole;
+    PutText(whole, key.c_str(), Swap());
+    PutU64(whole, length, Swap());
+    for (std::uint64_t i = 0; i < length; ++i)
+        whole.push_back(static_cast<std::uint8_t>(i * 7));
+    PutU64(whole, 42, Swap());
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut inside the block" : "whole");
+        // Cut 5 bytes before the block's end: the window's reads see all
+        // they ask for, the read straight into the block does not.
+        const Bytes bytes = cut ? Bytes(whole.begin(), whole.end() - 8 - 5) : whole;
+        qeltest::WriteBytes(dir.File("in"), bytes);
+        file.reset(std::fopen(dir.File("in").c_str(), "rb"));
+        ASSERT_NE(file.get(), nullptr);
+        // The size the file had when it was opened: all of it.
+        WindowedInput in(file.get(), whole.size(), Swap());
+        in.SmallFirstRefill();
+        UTF8String text;
+        ASSERT_TRUE(in.ReadString(text));
+        EXPECT_EQ(QEL::StandIn::Str(text), key);
+        std::uint64_t size = 0;
+        ASSERT_TRUE(in.ReadU64(size));
+        ASSERT_EQ(size, length);
+        std::vector<unsigned char> block(static_cast<std::size_t>(length));
+        std::uint64_t value = 0;
+        if (cut) {
+            EXPECT_FALSE(in.ReadBytes(block.data(), length));
+            EXPECT_TRUE(in.Failed());
+            EXPECT_EQ(in.Left(), 0u);
+            EXPECT_FALSE(in.ReadU64(value));
+            continue;
+        }
+        ASSERT_TRUE(in.ReadBytes(block.data(), length));
+        EXPECT_TRUE(std::equal(block.begin(), block.end(), whole.begin() + 8 + 1000 + 8));
+        ASSERT_TRUE(in.ReadU64(value));
+        EXPECT_EQ(value, 42u);
+        EXPECT_EQ(in.Left(), 0u);
+        EXPECT_FALSE(in.Failed());
+    }
 }
 
 }  // namespace

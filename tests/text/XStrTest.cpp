@@ -31,6 +31,30 @@ std::string StreamText(double value)
 
 }  // namespace
 
+// Every digit count, at both ends of each, and both signs: the text is the
+// one std::to_string writes.
+TEST(XStrTest, IntegerTextsOfEveryLength)
+{
+    std::uint64_t power = 1;
+    for (int digits = 1; digits <= 20; ++digits) {
+        for (const std::uint64_t value : {power, power - 1, power + 1, power * 5, power + power / 2}) {
+            EXPECT_EQ(Utf8(XStr(value).unicodeForm()), std::to_string(value));
+            const std::int64_t signedValue = static_cast<std::int64_t>(value & 0x7FFFFFFFFFFFFFFFu);
+            EXPECT_EQ(Utf8(XStr(signedValue).unicodeForm()), std::to_string(signedValue));
+            EXPECT_EQ(Utf8(XStr(-signedValue).unicodeForm()), std::to_string(-signedValue));
+            const std::uint32_t small = static_cast<std::uint32_t>(value);
+            EXPECT_EQ(Utf8(XStr(small).unicodeForm()), std::to_string(small));
+            const std::int32_t smallSigned = static_cast<std::int32_t>(small & 0x7FFFFFFFu);
+            EXPECT_EQ(Utf8(XStr(smallSigned).unicodeForm()), std::to_string(smallSigned));
+            EXPECT_EQ(Utf8(XStr(-smallSigned).unicodeForm()), std::to_string(-smallSigned));
+        }
+        if (digits < 20)
+            power *= 10;
+    }
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<std::uint64_t>::max()).unicodeForm()), "18446744073709551615");
+    EXPECT_EQ(Utf8(XStr(std::numeric_limits<std::uint32_t>::max()).unicodeForm()), "4294967295");
+}
+
 TEST(XStrTest, IntegerTexts)
 {
     EXPECT_EQ(Utf8(XStr(std::int32_t{0}).unicodeForm()), "0");

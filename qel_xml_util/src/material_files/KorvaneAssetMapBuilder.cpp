@@ -45,18 +45,20 @@ void KorvaneAssetMapBuilder::EndRecord()
     ++m_tally.recordsRead;
     if (!m_data)
         return;
-    // Keys usually come in order: then the place is the end.
-    auto at = !m_assets.empty() && m_assets.rbegin()->first < m_key ? m_assets.end() : m_assets.lower_bound(m_key);
-    if (at != m_assets.end() && !(m_key < at->first)) {
+    // The asset is made first, so that the entry is never left without one;
+    // the key is taken only when it is new (the first record of a key wins,
+    // and the entries are all this load's, none null). Keys usually come in
+    // order: then the place is the end, found with one comparison.
+    std::unique_ptr<KorvaneSerializedAsset> asset(new KorvaneSerializedAsset);
+    const auto at = m_assets.try_emplace(m_assets.end(), std::move(m_key), nullptr);
+    if (at->second) {
         m_data.reset();
         return;
     }
-    std::unique_ptr<KorvaneSerializedAsset> asset(new KorvaneSerializedAsset);
     asset->text = std::move(m_text);
     asset->size = m_size;
     asset->data = m_data.release();
-    m_assets.emplace_hint(at, std::move(m_key), asset.get());
-    asset.release();
+    at->second = asset.release();
     ++m_tally.loaded;
 }
 

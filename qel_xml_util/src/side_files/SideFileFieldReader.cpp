@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "side_files/ByteOrder.h"
+
 namespace QEL {
 
 std::string SideFileFieldReader::Bytes(std::uint64_t count)
@@ -38,6 +40,20 @@ bool SideFileFieldReader::ReadCount(std::uint64_t& value, const char* what, cons
 bool SideFileFieldReader::ReadText(SideFileText& text, std::uint64_t keep, const char* what)
 {
     const std::uint64_t at = Offset();
+    // The common case in one step: the length word and every byte it
+    // counts, all kept, are in the window already.
+    const std::size_t ready = m_in.ReadyBytes();
+    if (!m_damaged && ready >= 8) {
+        const std::uint64_t length = ByteOrder::LoadU64(m_in.Ready(), m_in.SwapBytes());
+        if (length != 0 && length <= keep && length <= ready - 8) {
+            text.offset = at;
+            text.length = length;
+            text.bytes = reinterpret_cast<const char*>(m_in.Ready() + 8);
+            text.kept = static_cast<std::size_t>(length);
+            m_in.Advance(8 + static_cast<std::size_t>(length));
+            return true;
+        }
+    }
     std::uint64_t length = 0;
     if (!ReadCount(length, what, " length"))
         return false;

@@ -45,12 +45,13 @@ void KorvaneAssetMapBuilder::EndRecord()
     ++m_tally.recordsRead;
     if (!m_data)
         return;
-    // The asset is made first, so that the entry is never left without one;
-    // the key is taken only when it is new (the first record of a key wins,
-    // and the entries are all this load's, none null). Keys usually come in
-    // order: then the place is the end, found with one comparison.
+    // The asset is made first, so that the entry is never left without one.
+    // The entries are all this load's and none is null: an entry that has
+    // one was there before, and the first record of a key wins. Keys
+    // usually come in order: then the place is the end, found with one
+    // comparison.
     std::unique_ptr<KorvaneSerializedAsset> asset(new KorvaneSerializedAsset);
-    const auto at = m_assets.try_emplace(m_assets.end(), std::move(m_key), nullptr);
+    const auto at = m_assets.emplace_hint(m_assets.end(), std::move(m_key), nullptr);
     if (at->second) {
         m_data.reset();
         return;
